@@ -1,0 +1,16 @@
+#include "app/program.h"
+
+#include "feedback/feedback_window.h"
+#include "guide/guide.h"
+#include "shell/shell.h"
+
+namespace app {
+
+void install(ui::Ui& ui) {
+  ui.register_builtin_templates();
+  shell::register_handlers(ui);
+  guide::register_handlers(ui);
+  feedback::register_handlers(ui);
+}
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#include "common/assets.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace assets {
+namespace {
+
+const std::unordered_map<std::string_view, std::span<const unsigned char>>& index() {
+  static const auto map = [] {
+    std::unordered_map<std::string_view, std::span<const unsigned char>> m;
+    for (std::size_t i = 0; i < detail::kEntryCount; ++i) {
+      const auto& e = detail::kEntries[i];
+      m.emplace(e.path, std::span<const unsigned char>(e.begin, static_cast<std::size_t>(e.end - e.begin)));
+    }
+    return m;
+  }();
+  return map;
+}
+
+}  // namespace
+
+std::optional<std::span<const unsigned char>> find(std::string_view path) {
+  const auto& m = index();
+  auto it = m.find(path);
+  if (it == m.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string_view text(std::string_view path) {
+  auto bytes = find(path);
+  if (!bytes) return {};
+  return {reinterpret_cast<const char*>(bytes->data()), bytes->size()};
+}
+
+std::vector<std::string> list(std::string_view prefix) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < detail::kEntryCount; ++i) {
+    std::string_view p = detail::kEntries[i].path;
+    if (p.starts_with(prefix)) out.emplace_back(p);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace assets

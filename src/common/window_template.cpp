@@ -1,0 +1,127 @@
+#include "common/window_template.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+#include "common/assets.h"
+
+using nlohmann::json;
+
+const ControlTemplate* WindowTemplate::control(std::string_view control_name) const {
+  for (const auto& c : controls)
+    if (c.name == control_name) return &c;
+  return nullptr;
+}
+
+std::uint32_t parse_colour(std::string_view text) {
+  if (text.size() != 7 || text[0] != '#') throw std::runtime_error("bad colour \"" + std::string(text) + "\"");
+  return static_cast<std::uint32_t>(std::stoul(std::string(text.substr(1)), nullptr, 16));
+}
+
+namespace {
+
+ControlKind parse_kind(const std::string& k) {
+  static const std::map<std::string, ControlKind> kinds = {
+      {"button", ControlKind::Button},         {"picture_button", ControlKind::PictureButton},
+      {"picture", ControlKind::Picture},       {"label", ControlKind::Label},
+      {"edit", ControlKind::Edit},             {"group", ControlKind::Group},
+      {"plain_picture", ControlKind::PlainPicture}, {"plain_label", ControlKind::PlainLabel},
+      {"plain_edit", ControlKind::PlainEdit},  {"plain_group", ControlKind::PlainGroup},
+      {"inert", ControlKind::Inert}};
+  auto it = kinds.find(k);
+  if (it == kinds.end()) throw std::runtime_error("unknown control kind \"" + k + "\"");
+  return it->second;
+}
+
+PictureBytes picture_asset(const std::string& path) {
+  auto bytes = assets::find(path);
+  if (!bytes) throw std::runtime_error("missing picture asset \"" + path + "\"");
+  return PictureBytes::constant(*bytes);
+}
+
+std::map<std::string, std::string> parse_events(const json& j) {
+  std::map<std::string, std::string> events;
+  if (j.contains("events"))
+    for (auto& [k, v] : j.at("events").items()) events[k] = v.get<std::string>();
+  return events;
+}
+
+void parse_geometry(const json& j, int& x, int& y, int& w, int& h) {
+  const auto& r = j.at("rect");
+  if (!r.is_array() || r.size() != 4) throw std::runtime_error("rect must be [x, y, width, height]");
+  x = r[0].get<int>();
+  y = r[1].get<int>();
+  w = r[2].get<int>();
+  h = r[3].get<int>();
+}
+
+}  // namespace
+
+WindowTemplate parse_window_template(std::string_view text, std::string_view source_name) {
+  try {
+    const json j = json::parse(text);
+    WindowTemplate t;
+    t.name = j.at("name").get<std::string>();
+    t.role = j.value("role", t.name);
+    t.caption = j.value("caption", "");
+    parse_geometry(j, t.x, t.y, t.width, t.height);
+    t.start = j.value("start", "centred") == "template" ? StartPosition::Template : StartPosition::Centred;
+    t.border = j.value("border", "fixed") == "none" ? Border::None : Border::Fixed;
+    if (j.contains("background")) t.background = parse_colour(j.at("background").get<std::string>());
+    t.skin = j.value("skin", true);
+    t.skin_title = j.value("skin_title", "");
+    t.skin_close = j.value("skin_close", false);
+    t.close_box = j.value("close_box", false);
+    t.min_box = j.value("min_box", false);
+    t.movable = j.value("movable", false);
+    t.drag_anywhere = j.value("drag_anywhere", false);
+    t.esc_closes = j.value("esc_closes", false);
+    t.taskbar = j.value("taskbar", true);
+    t.topmost = j.value("topmost", false);
+    t.visible = j.value("visible", true);
+    t.icon_path = j.value("icon", "");
+    if (!t.icon_path.empty()) picture_asset(t.icon_path);
+    t.events = parse_events(j);
+    for (const auto& cj : j.value("controls", json::array())) {
+      ControlTemplate c;
+      c.name = cj.at("name").get<std::string>();
+      c.kind = parse_kind(cj.at("kind").get<std::string>());
+      c.parent = cj.value("parent", "");
+      parse_geometry(cj, c.x, c.y, c.width, c.height);
+      c.text = cj.value("text", "");
+      if (cj.contains("font")) {
+        const auto& f = cj.at("font");
+        c.font.family = f.value("family", c.font.family);
+        c.font.size = f.value("size", c.font.size);
+        c.font.bold = f.value("bold", false);
+        c.font.underline = f.value("underline", false);
+      }
+      if (cj.contains("color")) c.color = parse_colour(cj.at("color").get<std::string>());
+      if (cj.contains("background")) c.background = parse_colour(cj.at("background").get<std::string>());
+      c.align = cj.value("align", 1);
+      c.shown = cj.value("shown", true);
+      c.multiline = cj.value("multiline", false);
+      c.skin = cj.value("skin", "");
+      c.picture_path = cj.value("picture", "");
+      if (!c.picture_path.empty()) c.picture = picture_asset(c.picture_path);
+      c.events = parse_events(cj);
+      if (t.control(c.name)) throw std::runtime_error("duplicate control \"" + c.name + "\"");
+      t.controls.push_back(std::move(c));
+    }
+    // Parents may be listed after their children, so they are checked once all are read.
+    for (const auto& c : t.controls)
+      if (!c.parent.empty() && !t.control(c.parent))
+        throw std::runtime_error("control \"" + c.name + "\" has unknown parent \"" + c.parent + "\"");
+    return t;
+  } catch (const std::exception& e) {
+    throw std::runtime_error("template " + std::string(source_name) + ": " + e.what());
+  }
+}
+
+std::vector<WindowTemplate> load_builtin_templates() {
+  std::vector<WindowTemplate> out;
+  for (const auto& path : assets::list("templates/"))
+    if (path.ends_with(".json")) out.push_back(parse_window_template(assets::text(path), path));
+  return out;
+}

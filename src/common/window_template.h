@@ -1,0 +1,85 @@
+#pragma once
+// The built-in description of one window and its controls, read from assets/templates/*.json.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/picture.h"
+
+struct Font {
+  std::string family = "微软雅黑";
+  int size = 9;  // points, as the kit counts them
+  bool bold = false;
+  bool underline = false;
+};
+
+enum class ControlKind {
+  Button,         // kit button: caption, shown flag, click
+  PictureButton,  // kit picture button: click
+  Picture,        // kit picture box
+  Label,          // kit label: text, alignment 0..8
+  Edit,           // kit edit box: text, got focus
+  Group,          // kit group box
+  PlainPicture,   // the layer's own picture box
+  PlainLabel,
+  PlainEdit,
+  PlainGroup,
+  Inert,          // a unit with no visible effect
+};
+
+struct ControlTemplate {
+  std::string name;
+  ControlKind kind = ControlKind::Label;
+  std::string parent;  // empty: the window
+  int x = 0, y = 0, width = 0, height = 0;
+  std::string text;                 // caption or text
+  Font font;
+  std::uint32_t color = 0xFFFFFF;   // RGB text colour
+  std::optional<std::uint32_t> background;
+  int align = 1;
+  bool shown = true;                // kit button's shown flag
+  bool multiline = false;
+  std::string picture_path;         // relative to assets/
+  PictureBytes picture;
+  std::string skin;                 // kit skin name for buttons ("default", "close", ...)
+  std::map<std::string, std::string> events;  // event kind -> handler name
+};
+
+enum class StartPosition { Template, Centred };
+enum class Border { None, Fixed };
+
+struct WindowTemplate {
+  std::string name;   // identity of the window ("LineupPage7")
+  std::string role;   // role name ("LineupPage")
+  std::string caption;
+  int x = 0, y = 0, width = 0, height = 0;
+  StartPosition start = StartPosition::Centred;
+  Border border = Border::Fixed;
+  std::uint32_t background = 0x202020;
+  bool skin = true;            // the kit's window skin draws frame and background
+  std::string skin_title;      // title drawn by the skin
+  bool skin_close = false;     // the skin draws a close box
+  bool close_box = false;      // native frame with close box (no skin)
+  bool min_box = false;
+  bool movable = false;
+  bool drag_anywhere = false;
+  bool esc_closes = false;
+  bool taskbar = true;
+  bool topmost = false;
+  bool visible = true;
+  std::string icon_path;
+  std::map<std::string, std::string> events;  // "created" -> handler name
+  std::vector<ControlTemplate> controls;
+
+  const ControlTemplate* control(std::string_view control_name) const;
+};
+
+// Parses one template; throws std::runtime_error naming the file and the fault.
+WindowTemplate parse_window_template(std::string_view json, std::string_view source_name);
+// Every templates/*.json asset.
+std::vector<WindowTemplate> load_builtin_templates();
+// RGB from "#RRGGBB".
+std::uint32_t parse_colour(std::string_view text);

@@ -1,0 +1,7 @@
+#include "feedback/feedback_window.h"
+
+namespace feedback {
+
+void register_handlers(ui::Ui&) {}
+
+}  // namespace feedback

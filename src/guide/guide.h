@@ -1,0 +1,8 @@
+#pragma once
+#include "ui/ui.h"
+
+namespace guide {
+
+void register_handlers(ui::Ui& ui);
+
+}  // namespace guide

@@ -1,0 +1,63 @@
+#pragma once
+// A backend without a screen, for tests and benchmarks: a virtual clock, recorded message boxes,
+// and scripted user input that runs whenever a loop waits for the user.
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/ui.h"
+
+namespace ui {
+
+class HeadlessBackend : public Backend {
+ public:
+  struct MessageBox {
+    std::string text, title;
+    unsigned flags = 0;
+  };
+
+  int screen_width() const override { return 1920; }
+  int screen_height() const override { return 1080; }
+  std::int64_t now_ms() const override { return now_ms_; }
+
+  void window_built(WindowState&) override { ++windows_built; }
+  void window_closed(WindowState&) override { ++windows_closed; }
+  void window_shown(WindowState&) override {}
+  void window_geometry(WindowState&) override {}
+  void window_state(WindowState&) override {}
+  void window_activated(WindowState&) override {}
+  void control_changed(WindowState&, ControlState&, Prop p) override {
+    if (p == Prop::Picture) ++pictures_written;
+  }
+  void tip_changed(const std::optional<Ui::ShownTip>&) override {}
+
+  void run_until(const std::function<bool()>& done) override;
+  void process_events() override {}
+  void wake() override {}
+  int message_box(const std::string& text, unsigned flags, const std::string& title) override;
+
+  // What the user does next when a loop waits; steps run in order, one per idle turn.
+  void script(std::function<void()> step) { script_.push_back(std::move(step)); }
+  void script_click(std::string window, std::string control);
+  void script_escape(std::string window);
+  bool script_empty() const { return script_.empty(); }
+  // Answers for the coming message boxes (default: OK, 0). A step may also run when one shows.
+  void answer_message_boxes(std::vector<int> answers);
+  std::function<void(const MessageBox&)> on_message_box;
+
+  // Moves the virtual clock, ticking the kit's 500 ms timer on the way.
+  void advance(std::int64_t ms);
+
+  std::vector<MessageBox> message_boxes;
+  int windows_built = 0;
+  int windows_closed = 0;
+  int pictures_written = 0;
+
+ private:
+  std::deque<std::function<void()>> script_;
+  std::deque<int> answers_;
+  std::int64_t now_ms_ = 0;
+};
+
+}  // namespace ui

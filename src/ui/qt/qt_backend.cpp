@@ -1,0 +1,1 @@
+#include "ui/qt/qt_backend.h"

@@ -1,0 +1,296 @@
+#pragma once
+// The window-and-control layer: windows built from templates, controls with properties, events
+// bound to named handlers, modal loops, deferred destruction, hover tips and the end of the program.
+// All state lives here; a Backend only mirrors it on screen (Qt) or in memory (tests).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/picture.h"
+#include "common/window_template.h"
+
+namespace ui {
+
+class Backend;
+
+// Properties that handlers read and write.
+enum class Prop {
+  Left,
+  Top,
+  Width,
+  Height,
+  Visible,
+  Caption,  // a button's caption (text)
+  Text,     // a label's or edit box's text
+  Align,    // a kit label's alignment 0..8: horizontal = value / 3, vertical = value % 3
+  Picture,  // a picture box's picture
+  Shown,    // a kit button's shown flag, separate from Visible
+};
+
+using Handle = std::uintptr_t;  // a native window or control handle; 0 is none
+
+struct Event {
+  std::string window;   // the window's template name
+  std::string control;  // empty for window events
+  std::string kind;     // "created", "click", "got_focus"
+};
+using Handler = std::function<void(const Event&)>;
+
+// The kit's hover-tip command, with its parameters in the kit's order.
+struct HoverTip {
+  std::string text;
+  int max_width = 0;
+  int trigger_mode = 2;
+  int show_delay_ms = 0;
+  int hide_after_ms = 2000;
+  int user_value = 0;
+  std::string font;  // empty: the kit's default
+  std::uint32_t text_color = 0xFFFFFFFF;  // ARGB
+  int corner = 0;
+  std::uint32_t top_color = 0xE6000000;   // ARGB, fades to bottom_color
+  std::uint32_t bottom_color = 0;
+  std::uint32_t border_color = 0;
+  std::uint32_t inner_border_color = 0;
+};
+// The one tip style the system uses, with the given text and show delay.
+HoverTip standard_tip(std::string text, int show_delay_ms = 0);
+
+constexpr std::uint32_t make_argb(std::uint32_t rgb, std::uint32_t alpha) {
+  return (alpha << 24) | (rgb & 0xFFFFFF);
+}
+
+// Native stand-ins for placing windows.
+enum class InsertAfter { Top, TopMost, NoTopMost };
+constexpr unsigned SWP_NOSIZE = 0x1;
+constexpr unsigned SWP_NOMOVE = 0x2;
+
+struct NativeCall {
+  std::string op;  // "MoveWindow", "SetWindowPos", "SetForegroundWindow"
+  std::string window;
+  int x = 0, y = 0, width = 0, height = 0;
+  InsertAfter insert_after = InsertAfter::Top;
+  unsigned flags = 0;
+  bool operator==(const NativeCall&) const = default;
+};
+
+// Message box flags (Windows values) and the button numbers the box returns.
+namespace mb {
+constexpr unsigned OK = 0, OK_CANCEL = 1, ABORT_RETRY_IGNORE = 2, YES_NO_CANCEL = 3, YES_NO = 4,
+                   RETRY_CANCEL = 5;
+constexpr unsigned ICON_ERROR = 0x10, ICON_QUESTION = 0x20, ICON_WARNING = 0x30, ICON_INFO = 0x40;
+constexpr int RESULT_OK = 0, RESULT_CANCEL = 1, RESULT_ABORT = 2, RESULT_RETRY = 3, RESULT_IGNORE = 4,
+              RESULT_YES = 5, RESULT_NO = 6;
+}  // namespace mb
+
+// Raised by the exit hook that tests install, so an end of the program unwinds to the test.
+struct ProgramEnded {
+  int code;
+};
+
+// A control as it stands while its window is loaded.
+struct ControlState {
+  const ControlTemplate* tmpl = nullptr;
+  Handle handle = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool visible = true;
+  bool shown = true;
+  int align = 1;
+  std::string text;
+  PictureBytes picture;
+  std::optional<HoverTip> tip;
+};
+
+// A loaded window.
+struct WindowState {
+  const WindowTemplate* tmpl = nullptr;
+  Handle handle = 0;
+  std::uint64_t generation = 0;
+  std::string owner;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool visible = false;   // on screen
+  bool enabled = true;    // false while a modal window of the program is open
+  bool topmost = false;
+  bool closing = false;   // a destroy is pending
+  bool created = false;   // its "created" handler has returned
+  bool modal = false;
+  std::vector<ControlState> controls;  // template order
+  void* native = nullptr;              // the backend's object
+
+  ControlState* control(std::string_view name);
+  const ControlState* control(std::string_view name) const;
+};
+
+class Ui {
+ public:
+  explicit Ui(Backend& backend);
+  ~Ui();
+  Ui(const Ui&) = delete;
+  Ui& operator=(const Ui&) = delete;
+
+  // --- set-up ---
+  void register_template(WindowTemplate t);
+  void register_builtin_templates();
+  void register_handler(const std::string& name, Handler handler);
+  bool has_handler(const std::string& name) const;
+  const WindowTemplate* find_template(std::string_view window) const;
+  std::vector<std::string> template_names() const;
+  // What ends the process (default: std::_Exit after the backend shut down).
+  void set_exit_hook(std::function<void(int)> hook);
+
+  // --- windows ---
+  // Returns false when the window cannot be built (no template).
+  bool load_window(const std::string& window, const std::string& owner = {}, bool modal = false);
+  void load_start_window(const std::string& window);
+  void destroy_window(const std::string& window);
+  bool is_window_loaded(std::string_view window) const;
+
+  // --- properties ---
+  // Window properties: Left, Top, Width, Height, Visible. Stored for the next load while the
+  // window is not loaded.
+  int read_property(std::string_view window, Prop p) const;
+  void write_property(std::string_view window, Prop p, int value);
+  // Control properties; the window must be loaded (fatal fault otherwise).
+  int read_property(std::string_view window, std::string_view control, Prop p);
+  void write_property(std::string_view window, std::string_view control, Prop p, int value);
+  std::string read_text(std::string_view window, std::string_view control);  // caption or text
+  void write_text(std::string_view window, std::string_view control, std::string text);
+  PictureBytes read_picture(std::string_view window, std::string_view control);
+  void write_picture(std::string_view window, std::string_view control, PictureBytes picture);
+
+  Handle get_window_handle(std::string_view window);
+  Handle get_control_handle(std::string_view window, std::string_view control);
+
+  // --- native stand-ins ---
+  bool move_window(Handle h, int x, int y, int width, int height, bool repaint);
+  bool set_window_pos(Handle h, InsertAfter after, int x, int y, int cx, int cy, unsigned flags);
+  bool set_foreground_window(Handle h);
+  Handle get_foreground_window() const { return foreground_; }
+  const std::vector<NativeCall>& native_calls() const { return native_calls_; }
+  void clear_native_calls() { native_calls_.clear(); }
+
+  // --- kit ---
+  void attach_hover_tip(Handle control, HoverTip tip);
+
+  // --- messages and the loop ---
+  int message_box(const std::string& text, unsigned flags = mb::OK, const std::string& title = {});
+  void process_events();
+  void register_exit_callback(const std::string& id, std::function<void()> routine);
+  // Runs until the last template window is gone; returns 0.
+  int run_message_loop();
+  [[noreturn]] void end_program(int code);
+  // A fault of the layer: one message box, then exit -1 without the exit callbacks.
+  [[noreturn]] void fatal_fault(const std::string& message, std::optional<int> error_number = {});
+  static std::string fatal_fault_text(const std::string& message, std::optional<int> error_number);
+  bool main_loop_running() const { return main_loop_running_; }
+
+  // --- input, from the backend or from tests ---
+  void click(std::string_view window, std::string_view control);
+  void press_escape(std::string_view window);
+  void close_box(std::string_view window);  // the frame's or the skin's close button
+  void focus(std::string_view window, std::string_view control);
+  void user_typed(std::string_view window, std::string_view control, std::string text);
+  void user_moved(std::string_view window, int x, int y);  // the user dragged the window
+  void mouse_enter(std::string_view window, std::string_view control);
+  void mouse_move(std::string_view window, std::string_view control);
+  void mouse_leave(std::string_view window, std::string_view control);
+  void timer_tick();  // the kit's 500 ms tip timer
+
+  // --- inspection ---
+  const WindowState* window(std::string_view name) const;
+  WindowState* window(std::string_view name);
+  std::vector<const WindowState*> loaded_windows() const;  // in load order
+  // The tip on screen: its text, the control it belongs to, or nothing.
+  struct ShownTip {
+    std::string window, control, text;
+  };
+  const std::optional<ShownTip>& shown_tip() const { return shown_tip_; }
+  Backend& backend() { return backend_; }
+  // Runs deferred work (pending destroys); the backend's loop calls it.
+  bool run_pending();
+  bool has_pending() const { return !pending_.empty(); }
+
+ private:
+  struct Stored {  // window properties written while not loaded
+    std::optional<int> left, top, width, height, visible;
+  };
+  struct Pending {
+    std::string window;
+    std::uint64_t generation;
+  };
+
+  WindowState& loaded(std::string_view window, const char* fault);
+  ControlState& control_of(std::string_view window, std::string_view control);
+  void build(const std::string& window, const std::string& owner, bool modal);
+  void close_now(const std::string& window);
+  void dispatch(const std::string& handler, const Event& e);
+  void show(WindowState& w, bool visible);
+  void activate(WindowState& w);
+  void set_modal_disabled(const std::string& except, bool disabled);
+  void hide_tip();
+  void run_end_routine(bool call_callbacks);
+  std::pair<WindowState*, ControlState*> by_handle(Handle h);
+
+  Backend& backend_;
+  std::map<std::string, WindowTemplate, std::less<>> templates_;
+  std::map<std::string, Handler, std::less<>> handlers_;
+  std::map<std::string, Stored, std::less<>> stored_;
+  std::vector<std::unique_ptr<WindowState>> windows_;  // loaded, in load order
+  std::vector<Pending> pending_;
+  std::vector<std::pair<std::string, std::function<void()>>> exit_callbacks_;
+  std::function<void(int)> exit_hook_;
+  std::vector<NativeCall> native_calls_;
+  Handle next_handle_ = 0x100;
+  std::uint64_t next_generation_ = 1;
+  Handle foreground_ = 0;
+  bool main_loop_running_ = false;
+  int modal_depth_ = 0;
+  bool ending_ = false;
+
+  // Hover tip state: the control under the mouse and when it entered.
+  struct Hover {
+    std::string window, control;
+    std::int64_t entered_ms = 0;
+  };
+  std::optional<Hover> hover_;
+  std::optional<ShownTip> shown_tip_;
+  std::int64_t tip_shown_ms_ = 0;
+};
+
+// The toolkit underneath: mirrors the layer's state and reports input back through Ui's input calls.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual void attach(Ui& ui) { ui_ = &ui; }
+  virtual int screen_width() const = 0;
+  virtual int screen_height() const = 0;
+  virtual std::int64_t now_ms() const = 0;
+
+  virtual void window_built(WindowState& w) = 0;      // create hidden, with its controls
+  virtual void window_closed(WindowState& w) = 0;     // destroy the native window
+  virtual void window_shown(WindowState& w) = 0;      // visible changed
+  virtual void window_geometry(WindowState& w) = 0;   // x, y, width, height changed
+  virtual void window_state(WindowState& w) = 0;      // topmost or enabled changed
+  virtual void window_activated(WindowState& w) = 0;
+  virtual void control_changed(WindowState& w, ControlState& c, Prop p) = 0;
+  virtual void tip_changed(const std::optional<Ui::ShownTip>& tip) = 0;
+
+  // Runs the toolkit's loop until done() is true. Must call ui.run_pending() when the layer has
+  // deferred work.
+  virtual void run_until(const std::function<bool()>& done) = 0;
+  virtual void process_events() = 0;
+  virtual void wake() = 0;  // deferred work was queued
+  virtual int message_box(const std::string& text, unsigned flags, const std::string& title) = 0;
+  virtual void shutdown() {}
+
+ protected:
+  Ui* ui_ = nullptr;
+};
+
+std::string to_text(long long value);
+
+}  // namespace ui
