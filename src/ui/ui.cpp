@@ -45,6 +45,7 @@ const ControlState* WindowState::control(std::string_view name) const {
 
 Ui::Ui(Backend& backend) : backend_(backend) {
   backend_.attach(*this);
+  handlers_["noop"] = [](const Event&) {};
   exit_hook_ = [this](int code) {
     backend_.shutdown();
     std::fflush(nullptr);
