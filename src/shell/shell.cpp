@@ -1,10 +1,16 @@
 #include "shell/shell.h"
 
+#include "shell/notice_box.h"
+
 namespace shell {
 
-void register_handlers(ui::Ui&) {}
+void register_handlers(ui::Ui& ui) {
+  register_notice_box(ui);
+  register_main_bar(ui);
+}
 
 int program_start(ui::Ui& ui) {
+  ui.register_exit_callback("release_globals", [&ui] { release_globals(ui); });
   ui.load_start_window("MainBar");
   return ui.run_message_loop();
 }

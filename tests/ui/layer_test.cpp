@@ -1,0 +1,272 @@
+// The window layer's own rules, on small templates made here.
+#include <gtest/gtest.h>
+
+#include "ui/headless/headless_backend.h"
+
+namespace {
+
+using ui::Prop;
+
+ControlTemplate button(std::string name, int x, int y, std::string handler = "on_click") {
+  ControlTemplate c;
+  c.name = std::move(name);
+  c.kind = ControlKind::Button;
+  c.x = x;
+  c.y = y;
+  c.width = 80;
+  c.height = 30;
+  c.events["click"] = std::move(handler);
+  return c;
+}
+
+WindowTemplate window(std::string name, std::vector<ControlTemplate> controls = {}) {
+  WindowTemplate t;
+  t.name = name;
+  t.role = name;
+  t.width = 300;
+  t.height = 200;
+  t.esc_closes = true;
+  t.events["created"] = "on_created";
+  t.controls = std::move(controls);
+  return t;
+}
+
+class Layer : public ::testing::Test {
+ protected:
+  Layer() : ui(backend) {
+    ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+    ui.register_handler("on_created", [this](const ui::Event& e) {
+      created.push_back(e.window);
+      if (on_created) on_created(e);
+    });
+    ui.register_handler("on_click", [this](const ui::Event& e) { clicks.push_back(e.window + "/" + e.control); });
+    for (const char* name : {"A", "B", "C"}) ui.register_template(window(name, {button("b1", 10, 10), button("b2", 10, 10)}));
+  }
+
+  int end_code(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const ui::ProgramEnded& e) {
+      return e.code;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return 1000;
+  }
+
+  ui::HeadlessBackend backend;
+  ui::Ui ui;
+  std::vector<std::string> created, clicks;
+  std::function<void(const ui::Event&)> on_created;
+};
+
+TEST_F(Layer, LoadBuildsRunsCreatedThenShows) {
+  bool visible_in_created = true;
+  on_created = [&](const ui::Event& e) { visible_in_created = ui.window(e.window)->visible; };
+  EXPECT_TRUE(ui.load_window("A"));
+  EXPECT_FALSE(visible_in_created);
+  EXPECT_TRUE(ui.window("A")->visible);
+  EXPECT_EQ(ui.read_property("A", Prop::Left), (1920 - 300) / 2);  // centred
+  EXPECT_FALSE(ui.load_window("Nope"));
+}
+
+TEST_F(Layer, LoadingALoadedWindowOnlyActivatesIt) {
+  ui.load_window("A");
+  ui.write_property("A", Prop::Visible, 0);
+  EXPECT_TRUE(ui.load_window("A"));
+  EXPECT_EQ(created.size(), 1u);
+  EXPECT_FALSE(ui.window("A")->visible);  // a hidden window stays hidden
+}
+
+TEST_F(Layer, DestroyIsDeferredAndAPendingWindowIsBuiltAnew) {
+  ui.load_window("A");
+  const auto first = ui.window("A")->generation;
+  ui.destroy_window("A");
+  EXPECT_TRUE(ui.is_window_loaded("A"));  // until the loop reaches the request
+  ui.destroy_window("A");                 // a second request changes nothing
+  ui.load_window("A");
+  EXPECT_EQ(created.size(), 2u);
+  EXPECT_NE(ui.window("A")->generation, first);
+  ui.process_events();  // the old request must not close the new window
+  EXPECT_TRUE(ui.is_window_loaded("A"));
+  ui.destroy_window("A");
+  ui.process_events();
+  EXPECT_FALSE(ui.is_window_loaded("A"));
+}
+
+TEST_F(Layer, VisibleWrittenWhileNotLoadedDecidesTheNextLoad) {
+  ui.write_property("A", Prop::Visible, 0);
+  ui.load_window("A");
+  EXPECT_EQ(created.size(), 1u);
+  EXPECT_FALSE(ui.window("A")->visible);
+  ui.write_property("A", Prop::Visible, 1);
+  EXPECT_TRUE(ui.window("A")->visible);
+  ui.write_property("A", Prop::Height, 123);
+  EXPECT_EQ(ui.read_property("A", Prop::Height), 123);
+  EXPECT_EQ(ui.read_property("A", Prop::Width), 300);
+}
+
+TEST_F(Layer, OwnedWindowsCloseWithTheirOwner) {
+  ui.load_window("A");
+  ui.load_window("B", "A");
+  ui.load_window("C");
+  ui.destroy_window("A");
+  ui.process_events();
+  EXPECT_FALSE(ui.is_window_loaded("B"));
+  EXPECT_TRUE(ui.is_window_loaded("C"));
+}
+
+TEST_F(Layer, ModalLoadsNestAndDisableTheOtherWindows) {
+  ui.load_window("A");
+  std::vector<std::string> trace;
+  backend.script([&] {
+    trace.push_back(std::string("B open, A enabled=") + (ui.window("A")->enabled ? "1" : "0"));
+    on_created = nullptr;
+    backend.script([&] {
+      trace.push_back(std::string("C open, B enabled=") + (ui.window("B")->enabled ? "1" : "0"));
+      ui.press_escape("C");
+    });
+    ui.load_window("C", {}, true);
+    trace.push_back(std::string("C closed, B enabled=") + (ui.window("B")->enabled ? "1" : "0"));
+    ui.press_escape("B");
+  });
+  ui.load_window("B", {}, true);
+  trace.push_back(std::string("B closed, A enabled=") + (ui.window("A")->enabled ? "1" : "0"));
+  EXPECT_EQ(trace, (std::vector<std::string>{"B open, A enabled=0", "C open, B enabled=0", "C closed, B enabled=1",
+                                             "B closed, A enabled=1"}));
+  ui.click("A", "b2");  // input reaches A again
+  EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(Layer, ClicksLandOnTheTopmostShownButton) {
+  ui.load_window("A");
+  ui.click("A", "b1");  // b2 lies over b1
+  ui.write_property("A", "b2", Prop::Shown, 0);
+  ui.click("A", "b1");
+  ui.write_property("A", "b1", Prop::Visible, 0);
+  ui.click("A", "b1");
+  EXPECT_EQ(clicks, (std::vector<std::string>{"A/b2", "A/b1"}));
+}
+
+TEST_F(Layer, TheMainLoopEndsWithTheLastWindowButNotDuringStartUp) {
+  // A window closed while the start window is being created does not end the program.
+  on_created = [&](const ui::Event& e) {
+    if (e.window != "A") return;
+    on_created = nullptr;
+    ui.load_window("B");
+    ui.destroy_window("B");
+    backend.script([&] { ui.press_escape("C"); });
+    ui.load_window("C", {}, true);
+  };
+  ui.load_start_window("A");
+  EXPECT_FALSE(ui.is_window_loaded("B"));
+  backend.script([&] { ui.press_escape("A"); });
+  EXPECT_EQ(ui.run_message_loop(), 0);
+  EXPECT_TRUE(ui.loaded_windows().empty());
+}
+
+TEST_F(Layer, EndProgramRunsEachExitCallbackOnceInOrder) {
+  std::vector<std::string> calls;
+  ui.register_exit_callback("one", [&] { calls.push_back("one"); });
+  ui.register_exit_callback("two", [&] { calls.push_back("two"); });
+  ui.register_exit_callback("one", [&] { calls.push_back("again"); });
+  EXPECT_EQ(end_code([&] { ui.end_program(0); }), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(Layer, FatalFaultsShowOneBoxAndEndWithMinusOneWithoutExitCallbacks) {
+  struct Case {
+    std::function<void(ui::Ui&)> act;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {[](ui::Ui& u) { u.load_start_window("Nope"); }, "载入启动窗口失败"},
+      {[](ui::Ui& u) { u.destroy_window("A"); }, "指定窗口或窗口组件不存在或尚未载入"},
+      {[](ui::Ui& u) { u.get_window_handle("A"); }, "指定窗口或窗口组件不存在或尚未载入"},
+      {[](ui::Ui& u) { u.write_text("A", "b1", "x"); }, "指定窗口尚未载入"},
+      {[](ui::Ui& u) { u.write_property("A", "b1", Prop::Shown, 1); }, "指定窗口尚未载入"},
+  };
+  for (const auto& c : cases) {
+    ui::HeadlessBackend b;
+    ui::Ui u(b);
+    u.register_template(window("A", {button("b1", 0, 0)}));
+    bool called = false;
+    u.register_exit_callback("x", [&] { called = true; });
+    u.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+    int code = 0;
+    try {
+      c.act(u);
+    } catch (const ui::ProgramEnded& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, -1) << c.message;
+    EXPECT_FALSE(called);
+    ASSERT_EQ(b.message_boxes.size(), 1u);
+    EXPECT_EQ(b.message_boxes[0].title, "错误");
+    EXPECT_EQ(b.message_boxes[0].text, "运行时出错!\r\n\r\n错误信息：" + c.message + "\r\n");
+  }
+  EXPECT_EQ(ui::Ui::fatal_fault_text("m", 7), "运行时出错!\r\n\r\n错误代码：7\r\n\r\n错误信息：m\r\n");
+}
+
+TEST_F(Layer, WindowPropertiesOfAWindowNotLoadedAreNoError) {
+  ui.write_property("A", Prop::Visible, 0);
+  EXPECT_EQ(ui.read_property("A", Prop::Visible), 0);
+  EXPECT_FALSE(ui.is_window_loaded("A"));
+  EXPECT_TRUE(backend.message_boxes.empty());
+}
+
+TEST_F(Layer, MessageBoxTitleDefaultsAndAnswersComeBack) {
+  backend.answer_message_boxes({ui::mb::RESULT_YES});
+  EXPECT_EQ(ui.message_box("问", ui::mb::YES_NO), ui::mb::RESULT_YES);
+  EXPECT_EQ(ui.message_box("好"), ui::mb::RESULT_OK);
+  EXPECT_EQ(backend.message_boxes[0].title, "信息：");
+}
+
+TEST_F(Layer, NativeCallsPlaceWindowsAndAreRecorded) {
+  ui.load_window("A");
+  const auto h = ui.get_window_handle("A");
+  ui.move_window(h, 64, 110, 300, 200, true);
+  ui.set_window_pos(h, ui::InsertAfter::TopMost, 1, 2, 3, 4, ui::SWP_NOSIZE | ui::SWP_NOMOVE);
+  EXPECT_EQ(ui.read_property("A", Prop::Left), 64);
+  EXPECT_EQ(ui.read_property("A", Prop::Width), 300);
+  EXPECT_TRUE(ui.window("A")->topmost);
+  ASSERT_EQ(ui.native_calls().size(), 2u);
+  EXPECT_EQ(ui.native_calls()[1].op, "SetWindowPos");
+  EXPECT_FALSE(ui.move_window(0xdead, 0, 0, 1, 1, true));  // a stale handle does nothing
+}
+
+TEST_F(Layer, HoverTipsFollowTheKitTimer) {
+  ui.load_window("A");
+  ui.attach_hover_tip(ui.get_control_handle("A", "b2"), ui::standard_tip("first"));
+  ui.attach_hover_tip(ui.get_control_handle("A", "b2"), ui::standard_tip("名字", 100));  // replaces
+  auto tip = [&] { return ui.shown_tip() ? ui.shown_tip()->text : std::string("-"); };
+
+  backend.advance(450);
+  ui.mouse_enter("A", "b2");
+  backend.advance(50);  // tick at 500: only 50 ms since entering, the delay is 100
+  EXPECT_EQ(tip(), "-");
+  backend.advance(500);  // tick at 1000
+  EXPECT_EQ(tip(), "名字");
+  backend.advance(1500);  // 1500 ms shown
+  EXPECT_EQ(tip(), "名字");
+  backend.advance(500);  // first tick after 2000 ms
+  EXPECT_EQ(tip(), "-");
+
+  ui.mouse_enter("A", "b2");
+  backend.advance(500);
+  EXPECT_EQ(tip(), "名字");
+  ui.mouse_move("A", "b2");  // the next move hides it
+  EXPECT_EQ(tip(), "-");
+  backend.advance(500);
+  EXPECT_EQ(tip(), "-");
+
+  ui.mouse_enter("A", "b2");
+  backend.advance(500);
+  ui.mouse_leave("A", "b2");
+  EXPECT_EQ(tip(), "-");
+
+  ui.mouse_enter("A", "b1");  // no tip attached
+  backend.advance(1000);
+  EXPECT_EQ(tip(), "-");
+}
+
+}  // namespace
