@@ -9,9 +9,13 @@ void register_handlers(ui::Ui& ui) {
   register_main_bar(ui);
 }
 
-int program_start(ui::Ui& ui) {
+void start_program(ui::Ui& ui) {
   ui.register_exit_callback("release_globals", [&ui] { release_globals(ui); });
   ui.load_start_window("MainBar");
+}
+
+int program_start(ui::Ui& ui) {
+  start_program(ui);
   return ui.run_message_loop();
 }
 

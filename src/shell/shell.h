@@ -10,6 +10,8 @@ void register_handlers(ui::Ui& ui);
 // handler shows the start-up notices and the DonationAppeal) and runs the message loop.
 // Returns 0 once the loop has ended.
 int program_start(ui::Ui& ui);
+// Everything of program_start before the message loop.
+void start_program(ui::Ui& ui);
 
 // With topmost, makes the window the foreground window first.
 void set_window_topmost(ui::Ui& ui, ui::Handle window, bool topmost = false);
