@@ -1,0 +1,31 @@
+#pragma once
+// Conversions between the layer's UTF-8, GBK (code page 936) and UTF-16LE, all through iconv.
+// Characters the target cannot hold become "?"; malformed input bytes become "?" as well, so a
+// conversion never fails and never drops the rest of a text.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gbk {
+
+// A counted byte string; may hold zero bytes (UTF-16 data, response bodies).
+using Bytes = std::string;
+
+std::string from_utf8(std::string_view utf8);
+std::string to_utf8(std::string_view gbk_text);
+
+// The UTF-16LE form of a GBK text, followed by one zero character unless drop_terminator.
+// The text ends at its first zero byte; empty text gives empty bytes, without terminator.
+Bytes to_utf16(std::string_view gbk_text, bool drop_terminator = false);
+// GBK text of UTF-16LE bytes (half their length in characters), up to the first zero character.
+std::string from_utf16(std::string_view utf16le);
+
+// UTF-16LE <-> UTF-8, for handing platform strings to libraries that speak UTF-8.
+std::string utf16_to_utf8(std::string_view utf16le);
+Bytes utf8_to_utf16(std::string_view utf8);
+
+// Bytes in a named charset (any name iconv knows, "utf-8", "big5", "GBK", ...) as GBK text.
+// Nothing when iconv does not know the charset.
+std::optional<std::string> decode_to_gbk(std::string_view bytes, const std::string& charset);
+
+}  // namespace gbk

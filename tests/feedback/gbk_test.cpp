@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/gbk.h"
+
+using namespace std::string_literals;
+
+TEST(Gbk, Utf8RoundTrip) {
+  const std::string gbk = gbk::from_utf8("中文abc");
+  EXPECT_EQ(gbk, "\xD6\xD0\xCE\xC4" "abc");
+  EXPECT_EQ(gbk::to_utf8(gbk), "中文abc");
+  EXPECT_EQ(gbk::from_utf8("€"), "\x80");  // code page 936 keeps the euro sign at 0x80
+  EXPECT_EQ(gbk::from_utf8(""), "");
+}
+
+TEST(Gbk, WhatCannotBeHeldBecomesOneQuestionMarkPerCharacter) {
+  struct Case {
+    const char* name;
+    std::string in, out;
+    bool to_gbk;
+  } cases[] = {
+      {"emoji into GBK", "a😀b", "a?b", true},
+      {"malformed UTF-8", "a\xFF" "b", "a?b", true},
+      {"UTF-8 cut inside a character", "a\xE4\xB8", "a?", true},
+      {"byte no GBK character starts with", "a\xFF" "b", "a?b", false},
+      {"lead byte at the end", "a\xD6", "a?", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.to_gbk ? gbk::from_utf8(c.in) : gbk::to_utf8(c.in), c.out);
+  }
+}
+
+TEST(Gbk, ToUtf16) {
+  struct Case {
+    std::string in;
+    bool drop;
+    std::string out;
+  } cases[] = {
+      {"A", false, "A\0\0\0"s},
+      {"A", true, "A\0"s},
+      {"", false, ""},
+      {"", true, ""},
+      {"\xD6\xD0", false, "\x2D\x4E\0\0"s},     // 中
+      {"A\0B"s, false, "A\0\0\0"s},            // the text ends at its zero byte
+      {"\0B"s, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.in) + (c.drop ? " drop" : ""));
+    EXPECT_EQ(gbk::to_utf16(c.in, c.drop), c.out);
+  }
+}
+
+TEST(Gbk, FromUtf16) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"A\0B\0\0\0C\0"s, "AB"},           // stops at the zero character
+      {"A\0B\0"s, "AB"},
+      {"A\0B"s, "A"},                    // an odd last byte is no character
+      {"\x2D\x4E"s, "\xD6\xD0"},
+      {"\x3D\xD8\x00\xDE"s, "?"},         // a surrogate pair GBK cannot hold
+      {"\x00\xD8" "A\0"s, "?A"},          // a lone surrogate
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.in));
+    EXPECT_EQ(gbk::from_utf16(c.in), c.out);
+  }
+  EXPECT_EQ(gbk::utf16_to_utf8("\x2D\x4E" "a\0"s), "中a");
+  EXPECT_EQ(gbk::utf8_to_utf16("中a"), "\x2D\x4E" "a\0"s);
+}
+
+TEST(Gbk, DecodeDeclaredCharsets) {
+  EXPECT_EQ(gbk::decode_to_gbk("\xEF\xBB\xBF中文", "utf-8"), "\xD6\xD0\xCE\xC4");  // mark dropped
+  EXPECT_EQ(gbk::decode_to_gbk("\xA4\xA4\xA4\xE5", "big5"), "\xD6\xD0\xCE\xC4");
+  EXPECT_EQ(gbk::decode_to_gbk("caf\xE9", "ISO-8859-1"), "caf\xA8\xA6");  // é is a pinyin letter in GBK
+  EXPECT_EQ(gbk::decode_to_gbk("\xFE", "ISO-8859-1"), "?");                 // þ has no GBK form
+  EXPECT_EQ(gbk::decode_to_gbk("\xD6\xD0\xD6", "GBK"), "\xD6\xD0?");
+  EXPECT_EQ(gbk::decode_to_gbk("", "utf-8"), "");
+  EXPECT_EQ(gbk::decode_to_gbk("abc", "no-such-charset"), std::nullopt);
+  EXPECT_EQ(gbk::decode_to_gbk("abc", ""), std::nullopt);
+}
