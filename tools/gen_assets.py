@@ -140,6 +140,8 @@ def downscale(im, size):
 def save_png(im, rel):
     path = os.path.join(OUT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    if im.mode == "RGBA" and im.getchannel("A").getextrema()[0] == 255:
+        im = im.convert("RGB")
     im.save(path, "PNG", optimize=True)
     return path
 
@@ -179,11 +181,12 @@ def sym_sword(d, x, y, s, f, o, w):
     # blade on the diagonal, cross guard, grip and pommel
     def P(u, v):
         return (x + u * s, y + v * s)
-    d.polygon([P(0.80, 0.10), P(0.90, 0.20), P(0.42, 0.68), P(0.32, 0.58)], fill=f, outline=o, width=w)
-    d.line([P(0.86, 0.14), P(0.39, 0.61)], fill=shade(f, 0.75), width=max(1, w // 2))
-    d.polygon([P(0.20, 0.52), P(0.28, 0.44), P(0.56, 0.72), P(0.48, 0.80)], fill=GOLD, outline=o, width=w)
-    d.polygon([P(0.30, 0.64), P(0.36, 0.70), P(0.20, 0.86), P(0.14, 0.80)], fill=(110, 70, 40), outline=o, width=w)
-    d.ellipse([P(0.06, 0.80), P(0.20, 0.94)], fill=GOLD, outline=o, width=w)
+    d.polygon([P(0.86, 0.06), P(0.94, 0.14), P(0.88, 0.26), P(0.44, 0.70), P(0.30, 0.56), P(0.74, 0.12)],
+              fill=f, outline=o, width=w)
+    d.line([P(0.88, 0.12), P(0.37, 0.63)], fill=shade(f, 0.72), width=max(1, w))
+    d.polygon([P(0.16, 0.50), P(0.26, 0.40), P(0.60, 0.74), P(0.50, 0.84)], fill=GOLD, outline=o, width=w)
+    d.polygon([P(0.30, 0.62), P(0.38, 0.70), P(0.20, 0.88), P(0.12, 0.80)], fill=(110, 70, 40), outline=o, width=w)
+    d.ellipse([P(0.04, 0.82), P(0.18, 0.96)], fill=GOLD, outline=o, width=w)
 
 
 def sym_bow(d, x, y, s, f, o, w):
@@ -243,12 +246,15 @@ def sym_cloak(d, x, y, s, f, o, w):
 
 
 def sym_spatula(d, x, y, s, f, o, w):
-    d.line([(x + 0.20 * s, y + 0.88 * s), (x + 0.52 * s, y + 0.50 * s)], fill=o, width=int(0.14 * s))
-    d.line([(x + 0.20 * s, y + 0.88 * s), (x + 0.52 * s, y + 0.50 * s)], fill=(140, 90, 50), width=int(0.08 * s))
-    pts = [(0.46, 0.44), (0.70, 0.10), (0.92, 0.30), (0.58, 0.56)]
+    # a kitchen spatula: short handle and a wide slotted blade
+    d.line([(x + 0.18 * s, y + 0.90 * s), (x + 0.46 * s, y + 0.56 * s)], fill=o, width=int(0.16 * s))
+    d.line([(x + 0.18 * s, y + 0.90 * s), (x + 0.46 * s, y + 0.56 * s)], fill=(150, 96, 52), width=int(0.10 * s))
+    pts = [(0.40, 0.52), (0.60, 0.06), (0.96, 0.22), (0.56, 0.66)]
     d.polygon([(x + u * s, y + v * s) for u, v in pts], fill=f, outline=o, width=w)
-    for k in range(2):
-        d.line([(x + (0.62 + 0.08 * k) * s, y + (0.24 + 0.06 * k) * s), (x + (0.74 + 0.08 * k) * s, y + (0.34 + 0.06 * k) * s)], fill=shade(f, 0.6), width=max(1, w))
+    for k in range(3):
+        a = (0.56 + 0.10 * k, 0.22 + 0.045 * k)
+        b = (a[0] - 0.08, a[1] + 0.20)
+        d.line([(x + a[0] * s, y + a[1] * s), (x + b[0] * s, y + b[1] * s)], fill=shade(f, 0.55), width=max(2, int(0.04 * s)))
 
 
 def sym_shield(d, x, y, s, f, o, w):
@@ -523,47 +529,63 @@ def champ_short(name):
 
 def champ_colour(i):
     """Background colour of portrait i: golden-angle hue steps plus a
-    three-level lightness cycle so that neighbours differ in two ways."""
+    lightness and saturation cycle so that neighbours differ in two ways.
+    Luminance is then clamped so the white letters always stand out."""
     h = (i * 0.381966 + 0.02) % 1.0
-    l = (0.30, 0.42, 0.36)[i % 3]
-    s = (0.70, 0.58, 0.80)[(i // 3) % 3]
-    return hls(h, l, s)
+    l = (0.40, 0.52, 0.46)[i % 3]
+    s = (0.78, 0.62, 0.90)[(i // 3) % 3]
+    c = hls(h, l, s)
+    for _ in range(20):
+        y = 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]
+        if y <= 118:
+            break
+        c = shade(c, 0.95)
+    return c
 
 
 def make_portrait(name, i, size=120):
     S = 4
     W = size * S
     base = champ_colour(i)
-    im = radial((W, W), shade(base, 1.25), shade(base, 0.45))
+    im = radial((W, W), shade(base, 1.12), shade(base, 0.62))
     d = ImageDraw.Draw(im, "RGBA")
     # faint diagonal stripes give texture without hurting the letters
     for k in range(-W, W, 28 * S // 4):
         d.line([(k, W), (k + W, 0)], fill=(255, 255, 255, 14), width=3 * S // 2)
-    # emblem watermark behind the name
-    emb = Image.new("RGBA", (W, W), (0, 0, 0, 0))
-    ed = ImageDraw.Draw(emb)
-    SYMBOLS[CHAMP_EMBLEM[name]](ed, int(W * 0.14), int(W * 0.14), int(W * 0.72),
-                                 shade(base, 1.55), shade(base, 0.5), 3 * S)
-    emb.putalpha(emb.getchannel("A").point(lambda a: a * 95 // 255))
-    im.alpha_composite(emb)
     # frame: dark edge, gold band, thin dark inner line, corner studs
     fw = 7 * S
     d.rectangle([0, 0, W - 1, W - 1], outline=(10, 12, 18, 255), width=2 * S)
     d.rectangle([2 * S, 2 * S, W - 1 - 2 * S, W - 1 - 2 * S], outline=rgba(GOLD), width=4 * S)
     d.rectangle([3 * S, 3 * S, W - 1 - 3 * S, W - 1 - 3 * S], outline=rgba(GOLD_LIGHT), width=1 * S)
     d.rectangle([fw - S, fw - S, W - fw + S, W - fw + S], outline=(10, 12, 18, 200), width=S)
-    for cx, cy in [(fw, fw), (W - fw, fw), (fw, W - fw), (W - fw, W - fw)]:
-        d.polygon(polygon_regular(cx, cy, 5 * S, 4, math.pi / 4 * 0), fill=rgba(GOLD_LIGHT), outline=(40, 30, 10, 255))
-    # the name: one or two characters, as large as the frame allows
+    for cx, cy in [(W - fw, fw), (fw, W - fw), (W - fw, W - fw)]:
+        d.polygon(polygon_regular(cx, cy, 5 * S, 4), fill=rgba(GOLD_LIGHT), outline=(40, 30, 10, 255))
+    # the champion's emblem in a small gold-rimmed medallion, top left
+    br = 10 * S
+    bx, by = fw + 11 * S, fw + 11 * S
+    d.ellipse([bx - br, by - br, bx + br, by + br], fill=(12, 14, 22, 255), outline=rgba(GOLD_LIGHT), width=2 * S)
+    SYMBOLS[CHAMP_EMBLEM[name]](d, int(bx - br * 0.75), int(by - br * 0.75), int(br * 1.5),
+                                 GOLD_LIGHT, (10, 10, 16), S)
+    # the name: one or two characters, as large as the frame allows.  Two
+    # characters are drawn on their own layer and stretched upwards, since
+    # taller glyphs keep their horizontal strokes apart at 25x25.
     short = champ_short(name)
     inner = W - 2 * fw - 6 * S
+    layer = Image.new("RGBA", (W, W), (0, 0, 0, 0))
+    ld = ImageDraw.Draw(layer)
     if len(short) == 1:
-        f = fit_font(d, short, inner * 0.86, inner * 0.86, 92 * S)
+        f = fit_font(ld, short, inner * 0.74, inner * 0.74, 92 * S)
+        stretch = 1.0
     else:
-        f = fit_font(d, short, inner * 1.0, inner * 0.9, 60 * S, stroke_ratio=0.06)
-    cy = W / 2 + (0 if len(short) == 1 else 0)
-    draw_text_centered(d, (W / 2, cy), short, f, WHITE, stroke=int(f.size * 0.045),
-                       outline=int(f.size * 0.13), outline_fill=(8, 8, 14))
+        f = fit_font(ld, short, inner * 1.0, inner * 0.9, 60 * S, stroke_ratio=0.06)
+        stretch = 1.28
+    draw_text_centered(ld, (W / 2, W / 2), short, f, WHITE, stroke=int(f.size * 0.04),
+                       outline=int(f.size * 0.085), outline_fill=(8, 8, 14))
+    if stretch != 1.0:
+        tall = layer.resize((W, int(W * stretch)), Image.BICUBIC)
+        off = (tall.height - W) // 2
+        layer = tall.crop((0, off, W, off + W))
+    im.alpha_composite(layer)
     return downscale(im, (size, size))
 
 
@@ -970,8 +992,30 @@ def make_arrow(w, h, direction):
     return downscale(im, (w, h))
 
 
+def poster_art(d, cx, cy, r, S):
+    """Cup of tea with a heart above it, inside a wreath of leaves."""
+    d.ellipse([cx - r, cy - r, cx + r, cy + r], fill=(255, 244, 230, 255))
+    d.ellipse([cx - r, cy - r, cx + r, cy + r], outline=rgba(GOLD_LIGHT), width=2 * S)
+    # steam
+    for k in (-1, 0, 1):
+        sx = cx + k * r * 0.18
+        pts = [(sx + math.sin(t / 6 * math.pi * 2) * r * 0.05, cy - r * 0.30 - t * r * 0.05) for t in range(7)]
+        d.line(pts, fill=(200, 180, 170, 255), width=2 * S, joint="curve")
+    sym_cup(d, int(cx - r * 0.45), int(cy - r * 0.25), int(r * 0.9), (236, 170, 110), (110, 70, 40), 3 * S)
+    sym_heart(d, int(cx - r * 0.17), int(cy - r * 0.78), int(r * 0.34), (230, 70, 90), (140, 30, 40), 2 * S)
+    # wreath: leaves along the circle, leaving the top open
+    n = 14
+    for k in range(n):
+        a = math.radians(-30 + 240 * k / (n - 1))
+        lx = cx + math.cos(a) * r * 1.08
+        ly = cy + math.sin(a) * r * 1.08
+        ls = r * 0.30
+        col = (100 + (k % 3) * 20, 180 + (k % 2) * 20, 100)
+        sym_leaf(d, int(lx - ls / 2), int(ly - ls / 2), int(ls), col, (40, 110, 50), S)
+
+
 def poster(w, h, heading, lines, seed):
-    """White poster: heading, drawn hearts, leaves and a cup, a few lines of text."""
+    """White poster: heading, a drawn picture, a few lines of thanks."""
     S = 2
     W, H = w * S, h * S
     rnd = random.Random(seed)
@@ -982,31 +1026,31 @@ def poster(w, h, heading, lines, seed):
         x, y, r = rnd.uniform(0, W), rnd.uniform(0, H), rnd.uniform(3, 9) * S
         c = rnd.choice([(255, 190, 190), (190, 220, 255), (200, 240, 200), (255, 230, 170)])
         d.ellipse([x - r, y - r, x + r, y + r], fill=rgba(c, 150))
-    # border band
     d.rectangle([10 * S, 10 * S, W - 10 * S, H - 10 * S], outline=rgba(GOLD), width=4 * S)
     d.rectangle([18 * S, 18 * S, W - 18 * S, H - 18 * S], outline=rgba(GOLD_LIGHT), width=S)
-    # heading
-    hf = fit_font(d, heading, W * 0.80, H * 0.12, int(min(W, H) * 0.10), stroke_ratio=0.05)
-    draw_text_centered(d, (W / 2, H * 0.14), heading, hf, (200, 60, 50), stroke=max(1, hf.size // 28))
-    # picture: a cup with steam and a heart, leaves around
-    cx, cy = W / 2, H * 0.45
-    r = min(W, H) * 0.22
-    d.ellipse([cx - r * 1.25, cy - r * 1.1, cx + r * 1.25, cy + r * 1.1], fill=(255, 244, 230, 255))
-    sym_cup(d, int(cx - r * 0.7), int(cy - r * 0.55), int(r * 1.4), (236, 170, 110), (110, 70, 40), 3 * S)
-    sym_heart(d, int(cx - r * 0.25), int(cy - r * 1.05), int(r * 0.5), (230, 70, 90), (140, 30, 40), 2 * S)
-    for k in range(6):
-        a = math.pi * (0.15 + 0.7 * k / 5)
-        lx = cx + math.cos(a) * r * 1.55 - r * 0.2
-        ly = cy + math.sin(a) * r * 0.9 + r * 0.15
-        sym_leaf(d, int(lx), int(ly), int(r * 0.45), (110, 190, 110), (40, 110, 50), 2 * S)
-        lx2 = cx - math.cos(a) * r * 1.55 - r * 0.25
-        sym_leaf(d, int(lx2), int(ly), int(r * 0.45), (130, 200, 120), (40, 110, 50), 2 * S)
-    # body text
-    y = H * 0.74
-    for line in lines:
-        f = fit_font(d, line, W * 0.84, H * 0.06, int(min(W, H) * 0.05))
-        draw_text_centered(d, (W / 2, y), line, f, (60, 60, 70))
-        y += f.size * 1.6
+    landscape = w > h
+    if landscape:
+        # picture on the left, heading and text on the right
+        r = H * 0.26
+        poster_art(d, W * 0.23, H * 0.52, r, S)
+        tx, tw = W * 0.71, W * 0.44
+        hf = fit_font(d, heading, tw, H * 0.14, int(H * 0.11), stroke_ratio=0.05)
+        draw_text_centered(d, (tx, H * 0.30), heading, hf, (200, 60, 50), stroke=max(1, hf.size // 28))
+        d.line([(tx - tw * 0.4, H * 0.42), (tx + tw * 0.4, H * 0.42)], fill=rgba(GOLD), width=2 * S)
+        y = H * 0.54
+        f = min((fit_font(d, ln, tw * 0.9, H * 0.07, int(H * 0.055)) for ln in lines), key=lambda x: x.size)
+        for line in lines:
+            draw_text_centered(d, (tx, y), line, f, (60, 60, 70))
+            y += f.size * 1.8
+    else:
+        hf = fit_font(d, heading, W * 0.80, H * 0.10, int(W * 0.12), stroke_ratio=0.05)
+        draw_text_centered(d, (W / 2, H * 0.12), heading, hf, (200, 60, 50), stroke=max(1, hf.size // 28))
+        poster_art(d, W / 2, H * 0.45, W * 0.28, S)
+        y = H * 0.76
+        f = min((fit_font(d, ln, W * 0.84, H * 0.05, int(W * 0.055)) for ln in lines), key=lambda x: x.size)
+        for line in lines:
+            draw_text_centered(d, (W / 2, y), line, f, (60, 60, 70))
+            y += f.size * 1.8
     return downscale(im, (w, h))
 
 
@@ -1069,7 +1113,12 @@ def make_page_close(size=40):
     im = Image.new("RGBA", (W, W), (0, 0, 0, 0))
     d = ImageDraw.Draw(im)
     d.rounded_rectangle([W * 0.08, W * 0.08, W * 0.92, W * 0.92], int(W * 0.16), fill=rgba((120, 30, 36)), outline=rgba(GOLD), width=int(W * 0.05))
-    d.rounded_rectangle([W * 0.14, W * 0.14, W * 0.86, W * 0.50], int(W * 0.12), fill=(255, 255, 255, 36))
+    hl = vgradient((int(W * 0.72), int(W * 0.36)), (255, 255, 255), (255, 255, 255))
+    hl.putalpha(vgradient(hl.size, (60, 60, 60), (0, 0, 0)).getchannel("R"))
+    hm = rounded_mask(hl.size, int(W * 0.12))
+    hl.putalpha(Image.composite(hl.getchannel("A"), Image.new("L", hl.size, 0), hm))
+    im.alpha_composite(hl, (int(W * 0.14), int(W * 0.14)))
+    d = ImageDraw.Draw(im)
     a, b = W * 0.32, W * 0.68
     wd = int(W * 0.10)
     d.line([(a, a), (b, b)], fill=WHITE, width=wd)
