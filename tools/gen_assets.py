@@ -102,6 +102,18 @@ def radial(size, inner, outer):
     return im.resize((w, h), Image.BICUBIC).convert("RGBA")
 
 
+def comp(im, layer, pos=(0, 0)):
+    """Lay an RGBA layer over im.  Opaque pictures are kept in RGB mode,
+    where ImageDraw blends translucent ink properly; on RGBA canvases it
+    would overwrite the alpha channel and punch holes."""
+    if layer.mode != "RGBA":
+        layer = layer.convert("RGBA")
+    if im.mode == "RGBA":
+        im.alpha_composite(layer, pos)
+    else:
+        im.paste(layer, pos, layer)
+
+
 def text_size(draw, s, f, stroke=0):
     b = draw.textbbox((0, 0), s, font=f, stroke_width=stroke)
     return b[2] - b[0], b[3] - b[1], b
@@ -137,11 +149,15 @@ def downscale(im, size):
     return im.resize(size, Image.LANCZOS)
 
 
-def save_png(im, rel):
+def save_png(im, rel, palette=False):
+    """palette=True stores an opaque picture with 256 colours: the large
+    board pictures shrink to a quarter with no visible change."""
     path = os.path.join(OUT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     if im.mode == "RGBA" and im.getchannel("A").getextrema()[0] == 255:
         im = im.convert("RGB")
+    if palette and im.mode == "RGB":
+        im = im.quantize(256, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
     im.save(path, "PNG", optimize=True)
     return path
 
@@ -547,7 +563,7 @@ def make_portrait(name, i, size=120):
     S = 4
     W = size * S
     base = champ_colour(i)
-    im = radial((W, W), shade(base, 1.12), shade(base, 0.62))
+    im = radial((W, W), shade(base, 1.12), shade(base, 0.62)).convert("RGB")
     d = ImageDraw.Draw(im, "RGBA")
     # faint diagonal stripes give texture without hurting the letters
     for k in range(-W, W, 28 * S // 4):
@@ -585,7 +601,7 @@ def make_portrait(name, i, size=120):
         tall = layer.resize((W, int(W * stretch)), Image.BICUBIC)
         off = (tall.height - W) // 2
         layer = tall.crop((0, off, W, off + W))
-    im.alpha_composite(layer)
+    comp(im, layer)
     return downscale(im, (size, size))
 
 
@@ -696,7 +712,7 @@ def make_item(name, size=None):
     strip = Image.new("RGBA", (W, W), (0, 0, 0, 0))
     sd = ImageDraw.Draw(strip)
     sd.rectangle([0, strip_top, W, W], fill=(6, 8, 14, 170))
-    im.alpha_composite(Image.composite(strip, Image.new("RGBA", (W, W), (0, 0, 0, 0)), mask))
+    comp(im, Image.composite(strip, Image.new("RGBA", (W, W), (0, 0, 0, 0)), mask))
     d = ImageDraw.Draw(im, "RGBA")
     f = fit_font(d, short, W * 0.84, (W - strip_top) * 0.86, int(W * 0.4), stroke_ratio=0.12)
     draw_text_centered(d, (W / 2, (strip_top + W) / 2 - W * 0.01), short, f, WHITE,
@@ -733,7 +749,7 @@ def make_plus(size=650):
     hd = ImageDraw.Draw(hl)
     hd.rounded_rectangle([m + 20, c0 + 18, size - m - 20, c0 + arm // 2], r // 2, fill=rgba(GOLD_LIGHT, 200))
     hd.rounded_rectangle([c0 + 18, m + 20, c0 + arm // 2, size - m - 20], r // 2, fill=rgba(GOLD_LIGHT, 200))
-    im.alpha_composite(hl)
+    comp(im, hl)
     return im
 
 
@@ -795,7 +811,7 @@ def make_notice_icon(size=50):
     d.ellipse([W * 0.06, W * 0.06, W * 0.94, W * 0.94], fill=rgba(GREEN))
     hl = Image.new("RGBA", (W, W), (0, 0, 0, 0))
     ImageDraw.Draw(hl).ellipse([W * 0.16, W * 0.10, W * 0.84, W * 0.52], fill=(255, 255, 255, 40))
-    im.alpha_composite(hl)
+    comp(im, hl)
     d.line([(W * 0.27, W * 0.52), (W * 0.44, W * 0.69), (W * 0.74, W * 0.34)], fill=WHITE,
            width=int(W * 0.10), joint="curve")
     for p in [(W * 0.27, W * 0.52), (W * 0.74, W * 0.34)]:
@@ -806,7 +822,7 @@ def make_notice_icon(size=50):
 
 def dark_panel(size, radius=0, border=True, glow=True):
     w, h = size
-    im = vgradient((w, h), NAVY2, NAVY)
+    im = vgradient((w, h), NAVY2, NAVY).convert("RGB")
     d = ImageDraw.Draw(im, "RGBA")
     rnd = random.Random(w * 7919 + h)
     # sparse faint dots, like stars on a night sky
@@ -816,7 +832,7 @@ def dark_panel(size, radius=0, border=True, glow=True):
     if glow:
         g = Image.new("RGBA", (w, h), (0, 0, 0, 0))
         ImageDraw.Draw(g).ellipse([-w * 0.2, -h * 0.8, w * 1.2, h * 0.5], fill=rgba(CYAN, 26))
-        im.alpha_composite(g.filter(ImageFilter.GaussianBlur(max(4, h // 8))))
+        comp(im, g.filter(ImageFilter.GaussianBlur(max(4, h // 8))))
     if border:
         d = ImageDraw.Draw(im, "RGBA")
         d.rectangle([0, 0, w - 1, h - 1], outline=rgba(GOLD), width=1)
@@ -849,7 +865,7 @@ def make_title_background():
         t = abs(x - w / 2) / (w / 2)
         for y in range(h):
             fade.putpixel((x, y), int(255 * max(0.0, t - 0.55) / 0.45))
-    im = Image.composite(side, im, fade)
+    im = Image.composite(side, im, fade).convert("RGB")
     d = ImageDraw.Draw(im, "RGBA")
     d.line([(0, 0), (w, 0)], fill=rgba(GOLD_DARK), width=1)
     d.line([(0, h - 2), (w, h - 2)], fill=rgba(GOLD), width=1)
@@ -866,10 +882,12 @@ def make_toggle_background():
     body = vgradient((w * S, h * S), (36, 52, 78), (14, 22, 38))
     mask = rounded_mask((w * S, h * S), 8 * S)
     im.paste(body, (0, 0), mask)
-    d = ImageDraw.Draw(im, "RGBA")
+    layer = Image.new("RGBA", im.size, (0, 0, 0, 0))
+    d = ImageDraw.Draw(layer)
     d.rounded_rectangle([0, 0, w * S - 1, h * S - 1], 8 * S, outline=rgba(GOLD), width=2 * S)
     d.rounded_rectangle([3 * S, 3 * S, w * S - 1 - 3 * S, h * S - 1 - 3 * S], 6 * S, outline=rgba(GOLD_DARK, 150), width=S)
     d.line([(20 * S, 5 * S), ((w - 20) * S, 5 * S)], fill=(255, 255, 255, 40), width=S)
+    comp(im, layer)
     return downscale(im, (w, h))
 
 
@@ -938,7 +956,7 @@ def scenic(w, h, seed, warm):
     W, H = w * S, h * S
     rnd = random.Random(seed)
     top, bottom = ((250, 200, 150), (255, 236, 200)) if warm else ((120, 180, 230), (220, 240, 250))
-    im = vgradient((W, H), top, bottom).convert("RGBA")
+    im = vgradient((W, H), top, bottom).convert("RGB")
     d = ImageDraw.Draw(im, "RGBA")
     sx, sy, sr = W * 0.72, H * 0.24, W * 0.11
     d.ellipse([sx - sr * 1.8, sy - sr * 1.8, sx + sr * 1.8, sy + sr * 1.8], fill=(255, 250, 220, 70))
@@ -1019,7 +1037,7 @@ def poster(w, h, heading, lines, seed):
     S = 2
     W, H = w * S, h * S
     rnd = random.Random(seed)
-    im = Image.new("RGBA", (W, H), WHITE + (255,))
+    im = Image.new("RGB", (W, H), WHITE)
     d = ImageDraw.Draw(im, "RGBA")
     # soft confetti
     for _ in range(70):
@@ -1117,7 +1135,7 @@ def make_page_close(size=40):
     hl.putalpha(vgradient(hl.size, (60, 60, 60), (0, 0, 0)).getchannel("R"))
     hm = rounded_mask(hl.size, int(W * 0.12))
     hl.putalpha(Image.composite(hl.getchannel("A"), Image.new("L", hl.size, 0), hm))
-    im.alpha_composite(hl, (int(W * 0.14), int(W * 0.14)))
+    comp(im, hl, (int(W * 0.14), int(W * 0.14)))
     d = ImageDraw.Draw(im)
     a, b = W * 0.32, W * 0.68
     wd = int(W * 0.10)
@@ -1266,7 +1284,7 @@ def draw_board(w, h, page):
     S = 2
     W, H = w * S, h * S
     data = PAGES[page]
-    im = vgradient((W, H), (22, 30, 46), (10, 14, 24))
+    im = vgradient((W, H), (22, 30, 46), (10, 14, 24)).convert("RGB")
     d = ImageDraw.Draw(im, "RGBA")
     trait_h = 0
     if data.get("traits_under_board") or (h > 300 and "banner" not in data):
@@ -1308,7 +1326,7 @@ def draw_board(w, h, page):
         else:
             label = unit
             tile = portrait_tile(unit, px)
-            im.alpha_composite(tile, (int(cx - px / 2), int(cy - r * 0.12 - px / 2)))
+            comp(im, tile, (int(cx - px / 2), int(cy - r * 0.12 - px / 2)))
             d = ImageDraw.Draw(im, "RGBA")
         tw, th, b = text_size(d, label, nf, S)
         ty = cy + r * 0.50
@@ -1346,7 +1364,7 @@ def replaceable_names(page, n):
 def draw_replace(w, h, page):
     S = 3
     W, H = w * S, h * S
-    im = vgradient((W, H), (26, 34, 52), (12, 16, 26))
+    im = vgradient((W, H), (26, 34, 52), (12, 16, 26)).convert("RGB")
     d = ImageDraw.Draw(im, "RGBA")
     data = PAGES[page]
     if page == 19:
@@ -1359,7 +1377,7 @@ def draw_replace(w, h, page):
             y = gap + ri * (t + gap)
             xs = [W * 0.04, W * 0.04 + t * 1.08, W * 0.96 - 2 * t - t * 0.08, W * 0.96 - t]
             for x, nme in zip(xs, a + b):
-                im.alpha_composite(portrait_tile(nme, int(t)), (int(x), int(y)))
+                comp(im, portrait_tile(nme, int(t)), (int(x), int(y)))
             d = ImageDraw.Draw(im, "RGBA")
             ax0, ax1 = xs[1] + t + W * 0.03, xs[2] - W * 0.03
             my = y + t / 2
@@ -1376,7 +1394,7 @@ def draw_replace(w, h, page):
     x = (W - total) / 2
     y = cap_h + (H - cap_h - tile) / 2
     for nme in names:
-        im.alpha_composite(portrait_tile(nme, tile), (int(x), int(y)))
+        comp(im, portrait_tile(nme, tile), (int(x), int(y)))
         x += tile * 1.15
     d = ImageDraw.Draw(im, "RGBA")
     cf = fit_font(d, "可替换", W * 0.6, cap_h * 0.8, int(cap_h * 0.75))
@@ -1388,7 +1406,7 @@ def draw_replace(w, h, page):
 def draw_priority(w, h, page):
     S = 3
     W, H = w * S, h * S
-    im = vgradient((W, H), (26, 34, 52), (12, 16, 26))
+    im = vgradient((W, H), (26, 34, 52), (12, 16, 26)).convert("RGB")
     d = ImageDraw.Draw(im, "RGBA")
     items = PAGES[page]["items"]
     n = 4 if w / h >= 3.5 else 3
@@ -1400,7 +1418,7 @@ def draw_priority(w, h, page):
     y = (H - tile) / 2
     gf = font(int(tile * 0.42), latin=True)
     for k, it in enumerate(items):
-        im.alpha_composite(ITEMS[it].resize((tile, tile), Image.LANCZOS), (int(x), int(y)))
+        comp(im, ITEMS[it].resize((tile, tile), Image.LANCZOS), (int(x), int(y)))
         d = ImageDraw.Draw(im, "RGBA")
         x += tile
         if k < n - 1:
@@ -1414,10 +1432,10 @@ def draw_banner(w, h, page):
     S = 2
     W, H = w * S, h * S
     data = PAGES[page]
-    im = hgradient((W, H), (60, 40, 90), (16, 60, 90))
+    im = hgradient((W, H), (60, 40, 90), (16, 60, 90)).convert("RGB")
     g = vgradient((W, H), (255, 255, 255), (0, 0, 0))
     g.putalpha(40)
-    im.alpha_composite(g)
+    comp(im, g)
     d = ImageDraw.Draw(im, "RGBA")
     traits = data["traits"]
     if data.get("heading"):
@@ -1496,13 +1514,13 @@ def main():
 
     for page, data in PAGES.items():
         nn = f"{page:02d}"
-        written.append(save_png(draw_board(*data["positioning"], page), f"lineups/page{nn}_positioning.png"))
+        written.append(save_png(draw_board(*data["positioning"], page), f"lineups/page{nn}_positioning.png", palette=True))
         if "replace" in data:
             written.append(save_png(draw_replace(*data["replace"], page), f"lineups/page{nn}_replace.png"))
         if "priority" in data:
             written.append(save_png(draw_priority(*data["priority"], page), f"lineups/page{nn}_priority.png"))
         if "banner" in data:
-            written.append(save_png(draw_banner(*data["banner"], page), f"lineups/page{nn}_banner.png"))
+            written.append(save_png(draw_banner(*data["banner"], page), f"lineups/page{nn}_banner.png", palette=True))
 
     total = sum(os.path.getsize(p) for p in written)
     print(f"wrote {len(written)} files, {total} bytes, under {OUT}")
