@@ -469,11 +469,6 @@ def sym_flag(d, x, y, s, f, o, w):
     d.polygon([(x + u * s, y + v * s) for u, v in pts], fill=f, outline=o, width=w)
 
 
-def sym_moon(d, x, y, s, f, o, w):
-    d.ellipse([x + 0.12 * s, y + 0.12 * s, x + 0.88 * s, y + 0.88 * s], fill=f, outline=o, width=w)
-    d.ellipse([x + 0.34 * s, y + 0.04 * s, x + 0.98 * s, y + 0.70 * s], fill=(0, 0, 0, 0))
-
-
 def sym_eye(d, x, y, s, f, o, w):
     d.chord([x + 0.06 * s, y + 0.10 * s, x + 0.94 * s, y + 0.90 * s], 200, 340, fill=f, outline=o, width=w)
     d.chord([x + 0.06 * s, y + 0.10 * s, x + 0.94 * s, y + 0.90 * s], 20, 160, fill=f, outline=o, width=w)
@@ -1088,9 +1083,8 @@ def make_button_frame():
                   fill=rgba(GOLD_LIGHT), outline=rgba(GOLD_DARK))
         d.polygon([(x + dx * 3 * S, H / 2), (x + dx * 6 * S, H / 2 - 4 * S), (x + dx * 9 * S, H / 2), (x + dx * 6 * S, H / 2 + 4 * S)],
                   fill=rgba(CYAN))
-    for sx in (0.5,):
-        d.line([(W * 0.3, m), (W * 0.7, m)], fill=rgba(GOLD_LIGHT), width=3 * S)
-        d.line([(W * 0.3, H - m), (W * 0.7, H - m)], fill=rgba(GOLD_LIGHT), width=3 * S)
+    d.line([(W * 0.3, m), (W * 0.7, m)], fill=rgba(GOLD_LIGHT), width=3 * S)
+    d.line([(W * 0.3, H - m), (W * 0.7, H - m)], fill=rgba(GOLD_LIGHT), width=3 * S)
     return downscale(im, (w, h))
 
 
@@ -1366,10 +1360,8 @@ def draw_replace(w, h, page):
     W, H = w * S, h * S
     im = vgradient((W, H), (26, 34, 52), (12, 16, 26)).convert("RGB")
     d = ImageDraw.Draw(im, "RGBA")
-    data = PAGES[page]
     if page == 19:
         # two swaps: two portraits, an arrow, two portraits
-        late = [u for u in data["late"] if not isinstance(u, tuple)]
         rows = [(["皮城女警", "日女"], ["辛德拉", "泽拉斯"]), (["波比", "佐伊"], ["猴子", "卡牌大师"])]
         gap = H * 0.06
         t = (H - 3 * gap) / 2
