@@ -852,21 +852,14 @@ def make_notice_background():
 
 
 def make_title_background():
+    # A light gold plate: the bar's title is written on it in black.
     w, h = 296, 32
-    im = hgradient((w, h), (18, 30, 52), (30, 50, 80))
-    side = hgradient((w, h), NAVY, NAVY)
-    fade = Image.new("L", (w, h))
-    for x in range(w):
-        t = abs(x - w / 2) / (w / 2)
-        for y in range(h):
-            fade.putpixel((x, y), int(255 * max(0.0, t - 0.55) / 0.45))
-    im = Image.composite(side, im, fade).convert("RGB")
+    im = vgradient((w, h), (236, 222, 180), (196, 172, 112)).convert("RGB")
     d = ImageDraw.Draw(im, "RGBA")
-    d.line([(0, 0), (w, 0)], fill=rgba(GOLD_DARK), width=1)
-    d.line([(0, h - 2), (w, h - 2)], fill=rgba(GOLD), width=1)
-    d.line([(w * 0.2, h - 1), (w * 0.8, h - 1)], fill=rgba(CYAN, 150), width=1)
+    d.rectangle([0, 0, w - 1, h - 1], outline=rgba(GOLD_DARK), width=1)
+    d.line([(2, 2), (w - 3, 2)], fill=(255, 250, 230, 180), width=1)
     for x in (10, w - 11):
-        d.polygon(polygon_regular(x, h / 2, 4, 4), fill=rgba(GOLD_LIGHT))
+        d.polygon(polygon_regular(x, h / 2, 4, 4), fill=rgba(GOLD_DARK))
     return im
 
 
