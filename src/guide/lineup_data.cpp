@@ -89,12 +89,11 @@ CatalogueSlot catalogue_slot(const json& j, int row_delay) {
     if (j.contains("picture")) s.picture = text_at(j, "picture");
     if (j.contains("tip_delay")) s.tip_delay_ms = int_at(j, "tip_delay");
   }
-  // A slot that shows a champion is named by its tip unless the data says otherwise.
-  if (!j.is_array() && j.contains("tip")) {
-    if (!j.at("tip").is_null()) s.tip = text_at(j, "tip");
-  } else if (s.picture && *s.picture != kEmptyPicture) {
-    s.tip = *s.picture;
-  }
+  const bool tip_given = j.is_object() && j.contains("tip");
+  if (tip_given && !j.at("tip").is_null())
+    s.tip = text_at(j, "tip");
+  else if (!tip_given && s.picture && *s.picture != kEmptyPicture)
+    s.tip = *s.picture;  // a champion's slot is named by its tip unless the data says otherwise
   return s;
 }
 
