@@ -1,1 +1,223 @@
 #include "ui/qt/qt_backend.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include "ui/qt/kit_widgets.h"
+
+namespace ui {
+
+namespace {
+
+kit::KitWindow* native(const WindowState& w) { return static_cast<kit::KitWindow*>(w.native); }
+
+}  // namespace
+
+QtBackend::QtBackend() : context_(std::make_unique<QObject>()) {
+  clock_.start();
+  // Windows are closed by the layer, never by Qt deciding the last one has gone.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtBackend::~QtBackend() {
+  // Deleting a window also deletes the windows it owns, which take themselves off the set.
+  while (!windows_.empty()) delete *windows_.begin();
+}
+
+void QtBackend::attach(Ui& ui) {
+  Backend::attach(ui);
+  if (!tip_timer_) {
+    tip_timer_ = new QTimer(context_.get());
+    QObject::connect(tip_timer_, &QTimer::timeout, context_.get(), [this] { ui_->timer_tick(); });
+    tip_timer_->start(500);
+  }
+}
+
+int QtBackend::screen_width() const {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().width() : 1920;
+}
+
+int QtBackend::screen_height() const {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() : 1080;
+}
+
+std::int64_t QtBackend::now_ms() const { return clock_.elapsed(); }
+
+// ---------------------------------------------------------------- windows
+
+void QtBackend::window_built(WindowState& w) {
+  QWidget* owner = nullptr;
+  if (!w.owner.empty())
+    if (const WindowState* o = ui_->window(w.owner)) owner = native(*o);
+  auto* window = new kit::KitWindow(*this, w, owner);
+  windows_.insert(window);
+  w.native = window;
+}
+
+void QtBackend::window_closed(WindowState& w) {
+  if (kit::KitWindow* window = native(w)) window->close_now();
+  w.native = nullptr;
+  post_check();  // the layer forgets the window after this call; a loop may be done then
+}
+
+void QtBackend::window_shown(WindowState& w) {
+  if (kit::KitWindow* window = native(w)) window->sync_shown(w);
+}
+
+void QtBackend::window_geometry(WindowState& w) {
+  if (kit::KitWindow* window = native(w)) window->sync_geometry(w);
+}
+
+void QtBackend::window_state(WindowState& w) {
+  kit::KitWindow* window = native(w);
+  if (!window) return;
+  window->sync_state(w);
+  // Qt passes a window's enabled state on to the windows it owns; the layer keeps each one's own.
+  for (const WindowState* owned : ui_->loaded_windows())
+    if (owned->owner == w.tmpl->name && owned->native) native(*owned)->setEnabled(owned->enabled);
+}
+
+void QtBackend::window_activated(WindowState& w) {
+  kit::KitWindow* window = native(w);
+  if (!window || !window->isVisible()) return;
+  window->raise();
+  window->activateWindow();
+}
+
+void QtBackend::control_changed(WindowState& w, ControlState& c, Prop p) {
+  if (kit::KitWindow* window = native(w)) window->sync_control(c, static_cast<std::size_t>(&c - w.controls.data()), p);
+}
+
+void QtBackend::tip_changed(const std::optional<Ui::ShownTip>& tip) {
+  const ControlState* c = nullptr;
+  if (tip)
+    if (const WindowState* w = ui_->window(tip->window)) c = w->control(tip->control);
+  if (!c || !c->tip) {
+    if (tip_) tip_->hide();
+    return;
+  }
+  if (!tip_) tip_ = std::make_unique<kit::TipWindow>();
+  tip_->show_tip(*c->tip, kit::text(tip->text), QCursor::pos());
+}
+
+QWidget* QtBackend::widget(std::string_view window) const {
+  const WindowState* w = ui_ ? static_cast<const Ui*>(ui_)->window(window) : nullptr;
+  return w ? native(*w) : nullptr;
+}
+
+QWidget* QtBackend::widget(std::string_view window, std::string_view control) const {
+  const WindowState* w = ui_ ? static_cast<const Ui*>(ui_)->window(window) : nullptr;
+  if (!w || !w->native) return nullptr;
+  return native(*w)->control_widget(control);
+}
+
+QWidget* QtBackend::tip_window() const { return tip_.get(); }
+
+// ---------------------------------------------------------------- the loop
+
+void QtBackend::run_until(const std::function<bool()>& done) {
+  while (!done()) {
+    if (ui_->run_pending()) continue;
+    QEventLoop loop;
+    loops_.push_back({&loop, &done});
+    loop.exec();
+    loops_.pop_back();
+  }
+}
+
+void QtBackend::check_loops() {
+  // Any loop whose condition holds ends; an outer one returns once the inner ones have.
+  for (const Loop& l : loops_)
+    if ((*l.done)()) l.loop->quit();
+}
+
+void QtBackend::post_check() {
+  if (check_posted_) return;
+  check_posted_ = true;
+  QMetaObject::invokeMethod(
+      context_.get(),
+      [this] {
+        check_posted_ = false;
+        check_loops();
+      },
+      Qt::QueuedConnection);
+}
+
+void QtBackend::wake() {
+  if (pending_posted_) return;
+  pending_posted_ = true;
+  QMetaObject::invokeMethod(
+      context_.get(),
+      [this] {
+        pending_posted_ = false;
+        ui_->run_pending();
+        check_loops();
+      },
+      Qt::QueuedConnection);
+}
+
+void QtBackend::process_events() { QCoreApplication::processEvents(); }
+
+int QtBackend::message_box(const std::string& text, unsigned flags, const std::string& title) {
+  QMessageBox box;
+  box.setWindowTitle(kit::text(title));
+  box.setText(kit::text(text));
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);  // above the program's always-on-top windows
+  switch (flags & 0xF0) {
+    case mb::ICON_ERROR: box.setIcon(QMessageBox::Critical); break;
+    case mb::ICON_QUESTION: box.setIcon(QMessageBox::Question); break;
+    case mb::ICON_WARNING: box.setIcon(QMessageBox::Warning); break;
+    case mb::ICON_INFO: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  struct Choice {
+    QMessageBox::StandardButton button;
+    int result;
+  };
+  static constexpr Choice kOk{QMessageBox::Ok, mb::RESULT_OK}, kCancel{QMessageBox::Cancel, mb::RESULT_CANCEL},
+      kAbort{QMessageBox::Abort, mb::RESULT_ABORT}, kRetry{QMessageBox::Retry, mb::RESULT_RETRY},
+      kIgnore{QMessageBox::Ignore, mb::RESULT_IGNORE}, kYes{QMessageBox::Yes, mb::RESULT_YES},
+      kNo{QMessageBox::No, mb::RESULT_NO};
+  std::vector<Choice> choices;
+  switch (flags & 0x0F) {
+    case mb::OK_CANCEL: choices = {kOk, kCancel}; break;
+    case mb::ABORT_RETRY_IGNORE: choices = {kAbort, kRetry, kIgnore}; break;
+    case mb::YES_NO_CANCEL: choices = {kYes, kNo, kCancel}; break;
+    case mb::YES_NO: choices = {kYes, kNo}; break;
+    case mb::RETRY_CANCEL: choices = {kRetry, kCancel}; break;
+    default: choices = {kOk}; break;
+  }
+  bool has_cancel = false;
+  for (const Choice& c : choices) {
+    box.addButton(c.button);
+    has_cancel = has_cancel || c.button == QMessageBox::Cancel;
+  }
+  box.setDefaultButton(choices.front().button);
+  if (has_cancel)
+    box.setEscapeButton(QMessageBox::Cancel);
+  else if (choices.size() == 1)
+    box.setEscapeButton(QMessageBox::Ok);
+  box.exec();
+  const int closed = has_cancel ? mb::RESULT_CANCEL : mb::RESULT_OK;
+  QAbstractButton* clicked = box.clickedButton();
+  if (!clicked) return closed;
+  const QMessageBox::StandardButton which = box.standardButton(clicked);
+  for (const Choice& c : choices)
+    if (c.button == which) return c.result;
+  return closed;
+}
+
+void QtBackend::shutdown() {
+  if (tip_) tip_->hide();
+  for (kit::KitWindow* w : windows_) w->hide();
+  QCoreApplication::processEvents();  // let the hides reach the screen before the process goes
+}
+
+}  // namespace ui

@@ -1,0 +1,142 @@
+#include "ui/qt/kit_style.h"
+
+#include <QFontDatabase>
+#include <QHash>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace ui::kit {
+
+namespace {
+
+// Installed families, looked up once.
+bool installed(const QString& family) {
+  static const QStringList families = QFontDatabase::families();
+  return families.contains(family, Qt::CaseInsensitive);
+}
+
+const QStringList& cjk_fallbacks() {
+  static const QStringList list = {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC",
+                                   "Droid Sans Fallback"};
+  return list;
+}
+
+// Families to try for a template family, best first; `genuine` tells whether the named face itself
+// is installed (a heavy face stood in for by a regular one is drawn bold).
+QStringList families_for(const std::string& family, bool& genuine) {
+  QStringList wanted;
+  if (family == "微软雅黑") {
+    wanted = {"Microsoft YaHei", "微软雅黑", "Microsoft YaHei UI"};
+  } else if (family == "微软雅黑 Light") {
+    wanted = {"Microsoft YaHei Light", "Microsoft YaHei UI Light", "微软雅黑 Light"};
+  } else if (family == "宋体") {
+    wanted = {"SimSun", "宋体", "NSimSun", "Noto Serif CJK SC", "AR PL UMing CN"};
+  } else if (family == "方正粗黑宋简体") {
+    wanted = {"FZCuHeiSongS-B-GB", "方正粗黑宋简体"};
+  } else {
+    wanted = {QString::fromStdString(family)};
+  }
+  QStringList out;
+  for (const auto& f : wanted)
+    if (installed(f)) out << f;
+  genuine = !out.isEmpty();
+  if (family == "微软雅黑 Light")  // the regular face is the next best thing
+    for (const QString f : {"Microsoft YaHei", "微软雅黑"})
+      if (installed(f)) out << f;
+  for (const auto& f : cjk_fallbacks())
+    if (!out.contains(f) && installed(f)) out << f;
+  if (out.isEmpty()) out << wanted.front();  // let the system substitute
+  return out;
+}
+
+}  // namespace
+
+int pixel_size(int size, FontUnits units) {
+  return units == FontUnits::Pixels ? size : static_cast<int>(std::lround(size * 96.0 / 72.0));
+}
+
+QFont font(const Font& f, FontUnits units) {
+  using Key = std::tuple<std::string, int, bool, bool>;
+  // Never destroyed: fonts must not outlive the application object at exit.
+  static auto& cache = *new std::map<Key, QFont>;
+  const int px = std::max(1, pixel_size(f.size, units));
+  const Key key{f.family, px, f.bold, f.underline};
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  bool genuine = false;
+  QFont q;
+  q.setFamilies(families_for(f.family, genuine));
+  q.setPixelSize(px);
+  QFont::Weight weight = f.bold ? QFont::Bold : QFont::Normal;
+  if (!f.bold && f.family == "微软雅黑 Light") weight = QFont::Light;
+  if (!genuine && f.family == "方正粗黑宋简体") weight = QFont::Black;
+  q.setWeight(weight);
+  q.setUnderline(f.underline);
+  q.setStyleStrategy(QFont::PreferAntialias);
+  return cache.emplace(key, q).first->second;
+}
+
+QFont default_font() { return font(Font{"微软雅黑", 9, false, false}, FontUnits::Points); }
+
+bool is_light(const QColor& c) { return c.red() * 299 + c.green() * 587 + c.blue() * 114 > 140000; }
+
+QString text(const std::string& utf8) {
+  QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  if (s.contains(QLatin1Char('\r'))) s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return s;
+}
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+
+Qt::Alignment label_alignment(int align) {
+  const int h = align / 3, v = align % 3;
+  Qt::Alignment a = h == 0 ? Qt::AlignLeft : h == 2 ? Qt::AlignRight : Qt::AlignHCenter;
+  a |= v == 0 ? Qt::AlignTop : v == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
+  return a;
+}
+
+// ---------------------------------------------------------------- pictures
+
+PictureCache::Entry* PictureCache::entry(const PictureBytes& bytes) {
+  if (bytes.empty()) return nullptr;
+  const std::pair key{bytes.data(), bytes.size()};
+  if (auto it = entries_.find(key); it != entries_.end()) return &it->second;
+  if (!bytes.is_constant() && owned_ >= 128) {
+    // Pictures written at run time come and go; drop the old ones rather than grow for ever.
+    std::erase_if(entries_, [](const auto& e) { return !e.second.bytes.is_constant(); });
+    owned_ = 0;
+  }
+  Entry e;
+  e.bytes = bytes;
+  std::shared_ptr<const Image> img = decode_picture(bytes);
+  if (img && !img->empty()) {
+    // The QImage reads the decoded pixels in place and keeps them alive.
+    auto* keep = new std::shared_ptr<const Image>(img);
+    e.image = QImage(reinterpret_cast<const uchar*>(img->pixels.data()), img->width, img->height,
+                     static_cast<qsizetype>(img->width) * 4, QImage::Format_ARGB32,
+                     [](void* p) { delete static_cast<std::shared_ptr<const Image>*>(p); }, keep);
+  }
+  if (!bytes.is_constant()) ++owned_;
+  return &entries_.emplace(key, std::move(e)).first->second;
+}
+
+QImage PictureCache::image(const PictureBytes& bytes) {
+  Entry* e = entry(bytes);
+  return e ? e->image : QImage();
+}
+
+QPixmap PictureCache::scaled(const PictureBytes& bytes, QSize size) {
+  Entry* e = entry(bytes);
+  if (!e || e->image.isNull() || size.isEmpty()) return {};
+  for (const auto& [s, pix] : e->sizes)
+    if (s == size) return pix;
+  QPixmap pix = e->image.size() == size
+                    ? QPixmap::fromImage(e->image)
+                    : QPixmap::fromImage(e->image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  e->sizes.emplace_back(size, pix);
+  return pix;
+}
+
+}  // namespace ui::kit

@@ -1,0 +1,68 @@
+#pragma once
+// Look of the kit on Qt: fonts, colours, text helpers and the cache of decoded, scaled pictures.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "common/picture.h"
+#include "common/window_template.h"
+
+namespace ui::kit {
+
+// How a template's font size is counted. The skinned kit's controls size their fonts in pixels (the
+// character height; every kit layout is made for that); the layer's plain controls use points at 96 dpi.
+enum class FontUnits { Pixels, Points };
+
+// A template font on the installed families: the named face when present, then CJK fallbacks.
+QFont font(const Font& f, FontUnits units = FontUnits::Pixels);
+// The kit's default font (hover tips, skin titles): 微软雅黑 9 points.
+QFont default_font();
+int pixel_size(int size, FontUnits units);
+
+inline QColor rgb(std::uint32_t rgb) { return QColor::fromRgb(0xFF000000u | (rgb & 0xFFFFFFu)); }
+inline QColor argb(std::uint32_t argb) { return QColor::fromRgba(argb); }
+bool is_light(const QColor& c);
+
+// Layer text (UTF-8, Windows line breaks) for Qt, and back.
+QString text(const std::string& utf8);
+std::string utf8(const QString& s);
+
+// Label alignment 0..8: horizontal = value / 3, vertical = value % 3; anything else centres.
+Qt::Alignment label_alignment(int align);
+
+// Decoded pictures wrapped without copying, and their smooth scalings, cached per picture and size.
+class PictureCache {
+ public:
+  // The picture as decoded; null for empty or undecodable bytes.
+  QImage image(const PictureBytes& bytes);
+  // The picture stretched to exactly `size` device pixels; null for empty or undecodable bytes.
+  QPixmap scaled(const PictureBytes& bytes, QSize size);
+  std::size_t entries() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    PictureBytes bytes;  // keeps owned bytes alive so their address stays a valid key
+    QImage image;
+    std::vector<std::pair<QSize, QPixmap>> sizes;
+  };
+  struct KeyHash {
+    std::size_t operator()(const std::pair<const unsigned char*, std::size_t>& k) const {
+      return std::hash<const void*>()(k.first) ^ (k.second * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  Entry* entry(const PictureBytes& bytes);
+
+  std::unordered_map<std::pair<const unsigned char*, std::size_t>, Entry, KeyHash> entries_;
+  std::size_t owned_ = 0;  // entries over bytes written at run time (not embedded)
+};
+
+}  // namespace ui::kit

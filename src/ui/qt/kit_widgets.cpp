@@ -1,0 +1,706 @@
+#include "ui/qt/kit_widgets.h"
+
+#include <QCloseEvent>
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "common/assets.h"
+#include "ui/qt/kit_style.h"
+#include "ui/qt/qt_backend.h"
+
+namespace ui::kit {
+
+namespace {
+
+bool is_button(ControlKind k) { return k == ControlKind::Button || k == ControlKind::PictureButton; }
+bool is_edit(ControlKind k) { return k == ControlKind::Edit || k == ControlKind::PlainEdit; }
+bool is_plain(ControlKind k) {
+  return k == ControlKind::PlainPicture || k == ControlKind::PlainLabel || k == ControlKind::PlainEdit ||
+         k == ControlKind::PlainGroup;
+}
+FontUnits units(ControlKind k) { return is_plain(k) ? FontUnits::Points : FontUnits::Pixels; }
+
+// The kit's palette: dark panels with a thin gold edge.
+const QColor kGold(200, 170, 110);
+const QColor kCloseHover(196, 43, 28);
+
+std::optional<QColor> optional_rgb(const std::optional<std::uint32_t>& c) {
+  if (!c) return std::nullopt;
+  return rgb(*c);
+}
+
+QColor dimmed(QColor c) {
+  c.setAlpha(110);
+  return c;
+}
+
+// An "×" of two strokes in the middle of `box`.
+void draw_cross(QPainter& p, const QRectF& box, const QColor& colour, qreal width) {
+  p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(box.topLeft(), box.bottomRight());
+  p.drawLine(box.topRight(), box.bottomLeft());
+}
+
+QRectF centred_square(const QRectF& r, qreal side) {
+  return QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+}
+
+}  // namespace
+
+// ================================================================ KitControl
+
+KitControl::KitControl(KitWindow& window, const ControlTemplate& t, QWidget* parent)
+    : QWidget(parent),
+      window_(window),
+      kind_(t.kind),
+      name_(t.name),
+      skin_(QString::fromStdString(t.skin)),
+      font_(kit::font(t.font, units(t.kind))),
+      color_(rgb(t.color)),
+      background_(optional_rgb(t.background)),
+      clicks_(is_button(t.kind) || t.events.count("click") > 0) {
+  if (kind_ == ControlKind::Inert) setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void KitControl::set_text(const std::string& text) {
+  QString t = kit::text(text);
+  if (t == text_) return;
+  text_ = std::move(t);
+  wrap_stale_ = true;
+  update();
+}
+
+void KitControl::set_align(int align) {
+  if (align == align_) return;
+  align_ = align;
+  update();
+}
+
+void KitControl::set_picture(const PictureBytes& picture) {
+  if (picture == picture_ && !pixmap_stale_) return;
+  picture_ = picture;
+  pixmap_stale_ = true;
+  update();
+}
+
+void KitControl::resizeEvent(QResizeEvent*) {
+  wrap_stale_ = true;
+  pixmap_stale_ = true;
+}
+
+void KitControl::enterEvent(QEnterEvent*) {
+  if (clicks_) update();
+}
+
+void KitControl::leaveEvent(QEvent*) {
+  if (clicks_) update();
+}
+
+void KitControl::mousePressEvent(QMouseEvent* e) {
+  if (!clicks_ || e->button() != Qt::LeftButton) {
+    e->ignore();  // the window may start a drag from here
+    return;
+  }
+  pressed_ = true;
+  update();
+}
+
+void KitControl::mouseReleaseEvent(QMouseEvent* e) {
+  if (!clicks_ || e->button() != Qt::LeftButton) {
+    e->ignore();
+    return;
+  }
+  const bool was_pressed = pressed_;
+  pressed_ = false;
+  update();
+  // Last statement: the handler may close this window (the widget then waits for deletion).
+  if (was_pressed && rect().contains(e->position().toPoint())) window_.clicked(name_);
+}
+
+void KitControl::paintEvent(QPaintEvent*) {
+  if (kind_ == ControlKind::Inert) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  if (background_ && !is_button(kind_)) p.fillRect(rect(), *background_);
+  switch (kind_) {
+    case ControlKind::Button: paint_button(p); break;
+    case ControlKind::PictureButton: paint_picture_button(p); break;
+    case ControlKind::Picture:
+    case ControlKind::PlainPicture: paint_picture(p); break;
+    case ControlKind::Label:
+    case ControlKind::PlainLabel: paint_label(p); break;
+    case ControlKind::Group:
+    case ControlKind::PlainGroup: paint_group(p); break;
+    default: break;
+  }
+}
+
+bool KitControl::paint_picture(QPainter& p) {
+  if (picture_.empty()) return false;
+  const qreal dpr = devicePixelRatioF();
+  const QSize target = (QSizeF(size()) * dpr).toSize();
+  if (pixmap_stale_ || pixmap_.size() != target) {
+    pixmap_ = window_.backend().pictures().scaled(picture_, target);
+    pixmap_.setDevicePixelRatio(dpr);
+    pixmap_stale_ = false;
+  }
+  if (pixmap_.isNull()) return false;
+  p.drawPixmap(0, 0, pixmap_);
+  return true;
+}
+
+void KitControl::paint_button(QPainter& p) {
+  const bool hover = isEnabled() && underMouse();
+  const bool down = hover && pressed_;
+  const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  QColor caption = isEnabled() ? color_ : dimmed(color_);
+  const bool flat = skin_ == QLatin1String("flat") || text_ == QStringLiteral("×");
+
+  if (paint_picture(p)) {
+    if (hover) p.fillRect(rect(), QColor(255, 255, 255, down ? 16 : 34));
+  } else if (skin_ == QLatin1String("close")) {
+    // The close mark of a kit frame: a cross that turns white on red under the mouse.
+    const qreal side = std::min(r.width(), r.height());
+    if (hover) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(down ? kCloseHover.darker(120) : kCloseHover);
+      p.drawRoundedRect(centred_square(r, side), 3, 3);
+    }
+    draw_cross(p, centred_square(r, side * 0.42), hover ? Qt::white : caption, std::max(1.5, side / 14));
+    return;
+  } else if (flat) {
+    if (hover) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(255, 255, 255, down ? 18 : 30));
+      p.drawRoundedRect(r, 4, 4);
+      caption = caption.lighter(135);
+    }
+  } else {
+    // Dark captions sit on a light face, light captions on a dark one, so both stay readable.
+    const bool light_face = !is_light(color_);
+    QColor top, bottom, edge;
+    if (light_face) {
+      top = down ? QColor(200, 203, 208) : hover ? QColor(255, 255, 255) : QColor(243, 244, 246);
+      bottom = down ? QColor(232, 233, 235) : hover ? QColor(222, 226, 232) : QColor(211, 214, 219);
+      edge = hover ? QColor(74, 144, 217) : QColor(141, 147, 156);
+    } else {
+      top = down ? QColor(34, 37, 43) : hover ? QColor(93, 101, 118) : QColor(75, 82, 96);
+      bottom = down ? QColor(56, 62, 73) : hover ? QColor(53, 58, 68) : QColor(43, 47, 55);
+      edge = hover ? kGold : QColor(104, 112, 128);
+    }
+    if (!isEnabled()) edge.setAlpha(120);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setPen(QPen(edge, 1));
+    p.setBrush(g);
+    p.drawRoundedRect(r, 3, 3);
+  }
+  if (text_.isEmpty()) return;
+  p.setFont(font_);
+  p.setPen(caption);
+  p.drawText(rect().translated(0, down ? 1 : 0), Qt::AlignCenter, text_);
+}
+
+void KitControl::paint_picture_button(QPainter& p) {
+  const bool hover = isEnabled() && underMouse();
+  if (paint_picture(p)) {
+    if (hover) p.fillRect(rect(), QColor(255, 255, 255, pressed_ ? 16 : 34));
+    return;
+  }
+  // No picture: a cross in a circle, red under the mouse.
+  const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+  const qreal side = std::min(r.width(), r.height());
+  const QRectF circle = centred_square(r, side);
+  p.setPen(QPen(hover ? Qt::white : QColor(184, 184, 184), std::max(1.5, side / 16)));
+  p.setBrush(hover ? QBrush(pressed_ ? kCloseHover.darker(120) : kCloseHover) : QBrush(Qt::NoBrush));
+  p.drawEllipse(circle);
+  draw_cross(p, centred_square(r, side * 0.38), hover ? Qt::white : QColor(200, 200, 200), std::max(1.5, side / 14));
+}
+
+void KitControl::paint_label(QPainter& p) {
+  if (text_.isEmpty()) return;
+  p.setFont(font_);
+  if (wrap_stale_) {
+    // Break lines only when the box can show more than one; a one-line box clips instead.
+    const QFontMetrics fm(font_);
+    wrap_ = text_.contains(QLatin1Char('\n')) ||
+            (fm.horizontalAdvance(text_) > width() && height() >= 2 * fm.lineSpacing());
+    wrap_stale_ = false;
+  }
+  p.setPen(isEnabled() ? color_ : dimmed(color_));
+  p.drawText(rect(), static_cast<int>(label_alignment(align_)) | (wrap_ ? Qt::TextWordWrap : 0), text_);
+}
+
+void KitControl::paint_group(QPainter& p) {
+  const QColor edge = is_light(window_.background()) ? QColor(0, 0, 0, 70) : QColor(255, 255, 255, 60);
+  p.setPen(QPen(edge, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+}
+
+// ================================================================ KitWindow
+
+KitWindow::KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner)
+    : QWidget(owner, Qt::Window),
+      backend_(backend),
+      name_(w.tmpl->name),
+      frameless_(w.tmpl->skin || w.tmpl->border == Border::None),
+      skin_(w.tmpl->skin),
+      skin_close_(w.tmpl->skin && w.tmpl->skin_close),
+      close_box_(w.tmpl->close_box),
+      min_box_(w.tmpl->min_box),
+      movable_(w.tmpl->movable),
+      drag_anywhere_(w.tmpl->drag_anywhere),
+      background_(rgb(w.tmpl->background)),
+      skin_title_(text(w.tmpl->skin_title)) {
+  const WindowTemplate& t = *w.tmpl;
+  setWindowFlags(wanted_flags(w.topmost));
+  setObjectName(QString::fromStdString(t.name));
+  setWindowRole(QString::fromStdString(t.role));
+  setAccessibleName(QString::fromStdString(t.role));
+  setWindowTitle(t.caption.empty() ? QStringLiteral("青梧棋鉴") : text(t.caption));
+  if (!t.icon_path.empty())
+    if (auto bytes = assets::find(t.icon_path)) {
+      const QImage icon = backend_.pictures().image(PictureBytes::constant(*bytes));
+      if (!icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    }
+  setMouseTracking(true);
+  if (w.modal) setWindowModality(Qt::ApplicationModal);
+  build_controls(w);
+  sync_geometry(w);
+  setEnabled(w.enabled);
+}
+
+KitWindow::~KitWindow() { backend_.windows_.erase(this); }
+
+Ui* KitWindow::ui() { return live_ ? backend_.ui() : nullptr; }
+
+Qt::WindowFlags KitWindow::wanted_flags(bool topmost) const {
+  Qt::WindowFlags f = Qt::Window;
+  if (frameless_) {
+    f |= Qt::FramelessWindowHint;
+  } else {
+    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    if (close_box_) f |= Qt::WindowCloseButtonHint;
+    if (min_box_) f |= Qt::WindowMinimizeButtonHint;
+  }
+  if (topmost) f |= Qt::WindowStaysOnTopHint;
+  return f;
+}
+
+void KitWindow::build_controls(const WindowState& w) {
+  const std::size_t n = w.controls.size();
+  controls_.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const ControlTemplate& t = *w.controls[i].tmpl;
+    controls_.push_back(Control{t.name, t.kind, nullptr, false});
+    controls_.back().widget = make_control(t, i);
+  }
+  // Parents may come after their children in the template, so they are attached afterwards.
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string& parent = w.controls[i].tmpl->parent;
+    if (parent.empty()) continue;
+    QWidget* child = controls_[i].widget;
+    for (const auto& c : controls_)
+      if (c.name == parent && c.widget != child && !child->isAncestorOf(c.widget)) {
+        child->setParent(c.widget);
+        break;
+      }
+  }
+  // Template order is bottom to top among siblings.
+  for (std::size_t i = 0; i < n; ++i) {
+    const ControlState& c = w.controls[i];
+    QWidget* widget = controls_[i].widget;
+    widget->raise();
+    widget->setGeometry(c.x, c.y, c.width, c.height);
+    if (is_edit(c.tmpl->kind)) {
+      set_edit_text(i, c.text);
+    } else {
+      auto* k = static_cast<KitControl*>(widget);
+      k->set_text(c.text);
+      k->set_align(c.align);
+      k->set_picture(c.picture);
+    }
+    set_control_visible(c, i);
+  }
+}
+
+QWidget* KitWindow::make_control(const ControlTemplate& t, std::size_t index) {
+  QWidget* widget = nullptr;
+  if (is_edit(t.kind)) {
+    const QColor base = t.background ? rgb(*t.background) : QColor(22, 24, 28);
+    const QString look = QStringLiteral(
+                             "%1 { background: %2; color: %3; border: 1px solid #4a505c; border-radius: 3px;"
+                             " padding: 0 3px; selection-background-color: #3d6fb0; selection-color: #ffffff; }"
+                             " %1:focus { border-color: #c8aa6e; }")
+                             .arg(t.multiline || t.height > 40 ? "QPlainTextEdit" : "QLineEdit", base.name(),
+                                  rgb(t.color).name());
+    if (t.multiline || t.height > 40) {
+      auto* e = new QPlainTextEdit(this);
+      QObject::connect(e, &QPlainTextEdit::textChanged, this, [this, index, e] { typed(index, e->toPlainText()); });
+      e->viewport()->setMouseTracking(true);
+      e->viewport()->installEventFilter(this);
+      filter_index_.insert(e->viewport(), static_cast<int>(index));
+      widget = e;
+    } else {
+      auto* e = new QLineEdit(this);
+      QObject::connect(e, &QLineEdit::textEdited, this, [this, index](const QString& s) { typed(index, s); });
+      widget = e;
+    }
+    widget->setFont(kit::font(t.font, units(t.kind)));
+    widget->setStyleSheet(look);
+  } else {
+    widget = new KitControl(*this, t, this);
+  }
+  const QString name = QString::fromStdString(t.name);
+  widget->setObjectName(name);
+  widget->setAccessibleName(name);
+  widget->setMouseTracking(true);
+  widget->installEventFilter(this);
+  filter_index_.insert(widget, static_cast<int>(index));
+  return widget;
+}
+
+QWidget* KitWindow::control_widget(std::size_t index) const {
+  return index < controls_.size() ? controls_[index].widget : nullptr;
+}
+
+QWidget* KitWindow::control_widget(std::string_view name) const {
+  for (const auto& c : controls_)
+    if (c.name == name) return c.widget;
+  return nullptr;
+}
+
+void KitWindow::set_control_visible(const ControlState& c, std::size_t index) {
+  const ControlKind k = controls_[index].kind;
+  controls_[index].widget->setVisible(k != ControlKind::Inert && c.visible && (!is_button(k) || c.shown));
+}
+
+void KitWindow::set_edit_text(std::size_t index, const std::string& text) {
+  Control& c = controls_[index];
+  c.crlf = text.find("\r\n") != std::string::npos;
+  const QString t = kit::text(text);
+  syncing_ = true;
+  if (auto* line = qobject_cast<QLineEdit*>(c.widget)) {
+    if (line->text() != t) line->setText(t);
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(c.widget)) {
+    if (plain->toPlainText() != t) plain->setPlainText(t);
+  }
+  syncing_ = false;
+}
+
+void KitWindow::typed(std::size_t index, const QString& text) {
+  Ui* u = ui();
+  if (!u || syncing_) return;
+  std::string s = utf8(text);
+  if (controls_[index].crlf) {
+    std::string crlf;
+    crlf.reserve(s.size() + 8);
+    for (char ch : s) {
+      if (ch == '\n') crlf += '\r';
+      crlf += ch;
+    }
+    s = std::move(crlf);
+  }
+  u->user_typed(name_, controls_[index].name, std::move(s));
+}
+
+void KitWindow::sync_control(const ControlState& c, std::size_t index, Prop p) {
+  if (index >= controls_.size()) return;
+  QWidget* widget = controls_[index].widget;
+  const bool edit = is_edit(controls_[index].kind);
+  switch (p) {
+    case Prop::Left:
+    case Prop::Top:
+    case Prop::Width:
+    case Prop::Height: widget->setGeometry(c.x, c.y, c.width, c.height); break;
+    case Prop::Visible:
+    case Prop::Shown: set_control_visible(c, index); break;
+    case Prop::Align:
+      if (!edit) static_cast<KitControl*>(widget)->set_align(c.align);
+      break;
+    case Prop::Caption:
+    case Prop::Text:
+      if (edit)
+        set_edit_text(index, c.text);
+      else
+        static_cast<KitControl*>(widget)->set_text(c.text);
+      break;
+    case Prop::Picture:
+      if (!edit) static_cast<KitControl*>(widget)->set_picture(c.picture);
+      break;
+  }
+}
+
+void KitWindow::sync_geometry(const WindowState& w) {
+  applying_ = true;
+  // x, y, width and height are the outer geometry; a real frame's size is known once it is mapped.
+  frame_extra_ = frameless_ ? QSize(0, 0) : frameGeometry().size() - size();
+  setFixedSize(std::max(1, w.width - frame_extra_.width()), std::max(1, w.height - frame_extra_.height()));
+  move(w.x, w.y);
+  applying_ = false;
+}
+
+void KitWindow::sync_shown(const WindowState& w) {
+  if (w.visible) {
+    sync_geometry(w);
+    show();
+  } else {
+    hide();
+  }
+}
+
+void KitWindow::sync_state(const WindowState& w) {
+  setEnabled(w.enabled);
+  const Qt::WindowFlags wanted = wanted_flags(w.topmost);
+  if (wanted == windowFlags()) return;
+  if (QWindow* handle = windowHandle()) {
+    // Change the live native window instead of recreating it, which would hide it.
+    overrideWindowFlags(wanted);
+    handle->setFlags(wanted);
+  } else {
+    setWindowFlags(wanted);
+  }
+  if (w.visible && !isVisible()) sync_shown(w);
+}
+
+void KitWindow::close_now() {
+  live_ = false;
+  hide();
+  deleteLater();
+}
+
+void KitWindow::clicked(const std::string& control) {
+  if (Ui* u = ui()) u->click(name_, control);
+}
+
+bool KitWindow::eventFilter(QObject* watched, QEvent* e) {
+  const QEvent::Type type = e->type();
+  if (!live_ || (type != QEvent::Enter && type != QEvent::Leave && type != QEvent::MouseMove &&
+                 type != QEvent::FocusIn))
+    return false;
+  const auto it = filter_index_.constFind(watched);
+  if (it == filter_index_.constEnd()) return false;
+  const Control& c = controls_[static_cast<std::size_t>(*it)];
+  const bool viewport = watched != c.widget;  // a text box's inner area reports moves only
+  Ui* u = ui();
+  switch (type) {
+    case QEvent::Enter:
+      if (viewport) break;
+      last_mouse_ = static_cast<QEnterEvent*>(e)->globalPosition();
+      u->mouse_enter(name_, c.name);
+      break;
+    case QEvent::Leave:
+      if (!viewport) u->mouse_leave(name_, c.name);
+      break;
+    case QEvent::MouseMove: {
+      // A move passed on to a parent, or one that did not move, is not a new move.
+      const QPointF at = static_cast<QMouseEvent*>(e)->globalPosition();
+      if (at != last_mouse_) {
+        last_mouse_ = at;
+        u->mouse_move(name_, c.name);
+      }
+      break;
+    }
+    case QEvent::FocusIn: {
+      // Focus that comes back with the window's activation is not the user entering the box.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) u->focus(name_, c.name);
+      break;
+    }
+    default: break;
+  }
+  return false;
+}
+
+QRect KitWindow::close_rect() const { return QRect(width() - 36, 5, 30, 24); }
+
+void KitWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), background_);
+  if (!skin_) return;
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const bool light = is_light(background_);
+  p.setPen(light ? QColor(138, 138, 138) : QColor(8, 9, 11));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  QColor inner = kGold;
+  inner.setAlpha(light ? 160 : 120);
+  p.setPen(inner);
+  p.drawRect(rect().adjusted(1, 1, -2, -2));
+  p.setRenderHint(QPainter::Antialiasing);
+  if (!skin_title_.isEmpty()) {
+    p.setFont(kit::font(Font{"微软雅黑", 13, false, false}));
+    p.setPen(light ? QColor(40, 40, 40) : QColor(232, 232, 232));
+    p.drawText(QRect(10, 5, width() - 56, 24), Qt::AlignLeft | Qt::AlignVCenter, skin_title_);
+  }
+  if (skin_close_) {
+    const QRect box = close_rect();
+    if (close_hover_) p.fillRect(box, close_pressed_ ? kCloseHover.darker(120) : kCloseHover);
+    draw_cross(p, centred_square(QRectF(box), 9), close_hover_ ? Qt::white : QColor(200, 200, 200), 1.6);
+  }
+}
+
+void KitWindow::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !live_) return;
+  const QPoint at = e->position().toPoint();
+  if (skin_close_ && close_rect().contains(at) && !childAt(at)) {
+    close_pressed_ = true;
+    update(close_rect());
+    return;
+  }
+  if (!movable_ || (childAt(at) && !drag_anywhere_)) return;
+  if (windowHandle() && windowHandle()->startSystemMove()) return;
+  drag_offset_ = e->globalPosition().toPoint() - pos();  // no window manager help: move it ourselves
+}
+
+void KitWindow::mouseMoveEvent(QMouseEvent* e) {
+  if (drag_offset_) {
+    move(e->globalPosition().toPoint() - *drag_offset_);
+    return;
+  }
+  if (skin_close_) {
+    const QPoint at = e->position().toPoint();
+    const bool hover = close_rect().contains(at) && !childAt(at);
+    if (hover != close_hover_) {
+      close_hover_ = hover;
+      update(close_rect());
+    }
+  }
+}
+
+void KitWindow::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  if (drag_offset_) {
+    drag_offset_.reset();
+    report_position();
+    return;
+  }
+  if (close_pressed_) {
+    close_pressed_ = false;
+    update(close_rect());
+    if (close_rect().contains(e->position().toPoint()))
+      if (Ui* u = ui()) u->close_box(name_);
+  }
+}
+
+void KitWindow::leaveEvent(QEvent*) {
+  if (close_hover_) {
+    close_hover_ = false;
+    update(close_rect());
+  }
+}
+
+void KitWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    if (Ui* u = ui()) u->press_escape(name_);
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void KitWindow::closeEvent(QCloseEvent* e) {
+  // The layer decides whether and when the window goes.
+  e->ignore();
+  if (Ui* u = ui()) u->close_box(name_);
+}
+
+void KitWindow::report_position() {
+  Ui* u = ui();
+  if (!u || !isVisible()) return;
+  const WindowState* w = u->window(name_);
+  const QPoint at = pos();
+  if (w && (at.x() != w->x || at.y() != w->y)) u->user_moved(name_, at.x(), at.y());
+}
+
+void KitWindow::moveEvent(QMoveEvent*) {
+  if (applying_) return;
+  if (!frameless_ && live_ && frameGeometry().size() - size() != frame_extra_) {
+    if (const WindowState* w = backend_.ui()->window(name_)) sync_geometry(*w);
+    return;
+  }
+  report_position();
+}
+
+void KitWindow::resizeEvent(QResizeEvent*) {
+  if (applying_ || frameless_ || !live_) return;
+  if (frameGeometry().size() - size() != frame_extra_)
+    if (const WindowState* w = backend_.ui()->window(name_)) sync_geometry(*w);
+}
+
+// ================================================================ TipWindow
+
+TipWindow::TipWindow() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setObjectName(QStringLiteral("HoverTip"));
+}
+
+void TipWindow::show_tip(const HoverTip& tip, const QString& text, QPoint cursor) {
+  constexpr int kPadX = 8, kPadY = 6, kBelowCursor = 22;
+  style_ = tip;
+  text_ = text;
+  font_ = tip.font.empty() ? default_font() : kit::font(Font{tip.font, 9, false, false}, FontUnits::Points);
+  const QFontMetrics fm(font_);
+  const int max_text = tip.max_width > 0 ? std::max(1, tip.max_width - 2 * kPadX) : 100000;
+  const QRect r = fm.boundingRect(QRect(0, 0, max_text, 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+  const QSize size(r.width() + 2 * kPadX, r.height() + 2 * kPadY);
+  QPoint at = cursor + QPoint(0, kBelowCursor);
+  if (const QScreen* screen = QGuiApplication::screenAt(cursor) ? QGuiApplication::screenAt(cursor)
+                                                                 : QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+    if (at.y() + size.height() > area.bottom() + 1) at.setY(cursor.y() - size.height() - 4);  // no room below
+  }
+  setFixedSize(size);
+  move(at);
+  update();
+  show();
+  raise();
+}
+
+void TipWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath shape;
+  const QRectF r(rect());
+  if (style_.corner > 0)
+    shape.addRoundedRect(r, style_.corner, style_.corner);
+  else
+    shape.addRect(r);
+  QLinearGradient g(0, 0, 0, height());
+  g.setColorAt(0, argb(style_.top_color));
+  g.setColorAt(1, argb(style_.bottom_color));
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(rect(), Qt::transparent);
+  p.fillPath(shape, g);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (style_.border_color >> 24) {
+    p.setPen(QPen(argb(style_.border_color), 1));
+    p.drawPath(shape);
+  }
+  if (style_.inner_border_color >> 24) {
+    p.setPen(QPen(argb(style_.inner_border_color), 1));
+    p.drawRect(r.adjusted(1.5, 1.5, -1.5, -1.5));
+  }
+  p.setFont(font_);
+  p.setPen(argb(style_.text_color));
+  p.drawText(rect().adjusted(8, 6, -8, -6), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+}
+
+}  // namespace ui::kit

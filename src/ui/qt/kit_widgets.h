@@ -1,0 +1,150 @@
+#pragma once
+// The native side of one loaded window: a top-level QWidget with one child widget per control,
+// painted in the kit's look. It mirrors the layer's state and reports input; it decides nothing.
+#include <QHash>
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/ui.h"
+
+namespace ui {
+
+class QtBackend;
+
+namespace kit {
+
+class KitWindow;
+
+// A painted control: button, picture button, picture, label, group box or an inert unit.
+class KitControl : public QWidget {
+ public:
+  KitControl(KitWindow& window, const ControlTemplate& t, QWidget* parent);
+
+  void set_text(const std::string& text);
+  void set_align(int align);
+  void set_picture(const PictureBytes& picture);
+  bool takes_clicks() const { return clicks_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void enterEvent(QEnterEvent*) override;
+  void leaveEvent(QEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  void paint_button(QPainter& p);
+  void paint_picture_button(QPainter& p);
+  void paint_label(QPainter& p);
+  void paint_group(QPainter& p);
+  bool paint_picture(QPainter& p);  // false when there is nothing to show
+
+  KitWindow& window_;
+  const ControlKind kind_;
+  const std::string name_;
+  const QString skin_;
+  const QFont font_;
+  const QColor color_;
+  const std::optional<QColor> background_;
+  const bool clicks_;
+  QString text_;
+  int align_ = 1;
+  PictureBytes picture_;
+  QPixmap pixmap_;  // picture_ at the widget's size, from the backend's cache
+  bool pixmap_stale_ = true;
+  bool wrap_ = false;  // a label breaks its text into lines
+  bool wrap_stale_ = true;
+  bool pressed_ = false;
+};
+
+class KitWindow : public QWidget {
+ public:
+  KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner);
+  ~KitWindow() override;
+
+  const std::string& name() const { return name_; }
+  QtBackend& backend() { return backend_; }
+  const QColor& background() const { return background_; }
+  // The layer, or nothing once the window has closed (a widget waiting for deletion stays silent).
+  Ui* ui();
+
+  void sync_geometry(const WindowState& w);
+  void sync_state(const WindowState& w);
+  void sync_shown(const WindowState& w);
+  void sync_control(const ControlState& c, std::size_t index, Prop p);
+  QWidget* control_widget(std::size_t index) const;
+  QWidget* control_widget(std::string_view name) const;
+  // Off screen at once, silent, deleted by the event loop.
+  void close_now();
+
+  void clicked(const std::string& control);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void leaveEvent(QEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void closeEvent(QCloseEvent*) override;
+  void moveEvent(QMoveEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  struct Control {
+    std::string name;
+    ControlKind kind;
+    QWidget* widget = nullptr;
+    bool crlf = false;  // an edit's text came with Windows line breaks; typed text goes back so
+  };
+
+  void build_controls(const WindowState& w);
+  QWidget* make_control(const ControlTemplate& t, std::size_t index);
+  void typed(std::size_t index, const QString& text);
+  void set_edit_text(std::size_t index, const std::string& text);
+  void set_control_visible(const ControlState& c, std::size_t index);
+  QRect close_rect() const;
+  Qt::WindowFlags wanted_flags(bool topmost) const;
+  void report_position();
+
+  QtBackend& backend_;
+  const std::string name_;
+  const bool frameless_, skin_, skin_close_, close_box_, min_box_, movable_, drag_anywhere_;
+  const QColor background_;
+  const QString skin_title_;
+  std::vector<Control> controls_;
+  QHash<QObject*, int> filter_index_;  // watched widget -> control index
+  bool live_ = true;
+  bool syncing_ = false;     // writing the layer's values: no echo back as user input
+  bool applying_ = false;    // moving the window ourselves: not a user move
+  QSize frame_extra_{0, 0};      // frame size around the client area when the geometry was applied
+  std::optional<QPoint> drag_offset_;  // manual drag in progress: cursor - window position
+  bool close_hover_ = false, close_pressed_ = false;
+  QPointF last_mouse_;       // last reported mouse position, to drop moves that did not move
+};
+
+// The hover tip: a frameless tool window below the mouse with a gradient behind the text.
+class TipWindow : public QWidget {
+ public:
+  TipWindow();
+  void show_tip(const HoverTip& tip, const QString& text, QPoint cursor);
+  const QString& text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString text_;
+  HoverTip style_;
+  QFont font_;
+};
+
+}  // namespace kit
+}  // namespace ui
