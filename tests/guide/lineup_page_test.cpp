@@ -231,6 +231,23 @@ TEST_F(LineupPageTest, CorePortraitsItemsComponentsAndPlusSignsCarryNoTip) {
   EXPECT_EQ(shows("LineupPage3", "图片框EX30"), "PlusSign");
 }
 
+TEST_F(LineupPageTest, PlayNoteButtonsShowTheirNotesAndTheLabelKeepsItsTemplateTextUntilThen) {
+  for (const auto* p : pages()) {
+    if (p->play_notes.empty()) continue;
+    SCOPED_TRACE(p->window);
+    open_page(p->window);
+    const std::string template_text = ui.find_template(p->window)->control(p->note_label)->text;
+    for (const auto& s : p->stages) click(p->window, s.button);
+    click(p->window, "按钮EX5");
+    click(p->window, "按钮EX6");
+    EXPECT_EQ(text(p->window, p->note_label), template_text);
+    for (const auto& note : p->play_notes) {
+      click(p->window, note.button);
+      EXPECT_EQ(text(p->window, p->note_label), note.text) << note.button;
+    }
+  }
+}
+
 TEST_F(LineupPageTest, AClosedPageOpensAfreshCollapsedOnTheEarlyStage) {
   for (bool by_escape : {false, true}) {
     SCOPED_TRACE(by_escape ? "Esc" : "close button");
