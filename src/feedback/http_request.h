@@ -1,0 +1,67 @@
+#pragma once
+// One complete HTTP exchange, synchronous, returning the response body as GBK text.
+//
+// Every text field is GBK. Out and in-out fields are written back into the caller's record in the
+// order the exchange reaches them; a field the exchange does not reach keeps the caller's value.
+// Failures are reported only through status_text and an empty result. Pending window messages are
+// let through, by calling pump, once per response header line, once after the charset sniff and as
+// the exchange ends (also after most failures); nothing else re-enters the caller.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "feedback/http_transport.h"
+#include "feedback/text.h"
+
+namespace feedback {
+
+// The verb sent for each method number; any other number sends GET.
+namespace http_method {
+inline constexpr int Get = 0, Post = 1, Head = 2, Put = 3, Options = 4, Delete = 5, Trace = 6, Connect = 7;
+}
+
+struct HttpRequest {
+  std::string url;                  // "http://..." or "https://..."
+  int method = http_method::Get;
+  std::string post_text;            // sent when post_bytes is empty
+  std::string cookies;              // in-out: "a=1; b=2" or a whole "Cookie: ..." line
+  std::string response_cookies;     // in-out: the server's cookies are appended
+  std::string extra_headers;        // header lines separated by CRLF
+  std::string response_headers;     // out: the final response's raw header block
+  bool no_redirect = false;
+  std::string user_name, password;  // basic credentials, used when both are given
+  std::string proxy;                // "host:port"; empty: no proxy
+  std::string proxy_user, proxy_password;
+  int timeout_seconds = 0;          // resolve, connect, send and receive each; below 1: 30 s
+  std::string location;             // out: the Location header, when there is one
+  std::string status_text;          // out: "200 OK", or the text of the failed step
+  Bytes response_bytes;             // out: the raw body
+  std::optional<bool> merge_cookies;     // omitted: true
+  std::optional<bool> complete_headers;  // omitted: true
+  Bytes post_bytes;
+  std::optional<bool> normalize_names;   // omitted: true
+};
+
+std::string http_request(HttpRequest& request, HttpTransport& transport, const std::function<void()>& pump = {});
+// Over the production client (libcurl).
+std::string http_request(HttpRequest& request, const std::function<void()>& pump = {});
+
+// The status texts of the failing steps, GBK.
+namespace http_status {
+std::string platform();      // 700
+std::string url();           // 701
+std::string session();       // 702
+std::string connection();    // 703
+std::string request();       // 704
+std::string timeouts();      // 705
+std::string credentials();   // 707
+std::string certificates();
+std::string cookies();       // 708
+std::string redirects();     // 709
+std::string headers();       // 710
+std::string send();          // 711
+std::string receive();       // 712
+std::string read();          // 713
+}  // namespace http_status
+
+}  // namespace feedback

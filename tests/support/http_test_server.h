@@ -1,0 +1,197 @@
+#pragma once
+// A small HTTP server on 127.0.0.1 for tests and benchmarks. It records the raw bytes of every
+// request (head and body) and answers each with bytes a script chooses; it can also take a request
+// and never answer. Each connection has its own thread and stays open for further requests until
+// the client closes it or a reply asks to close.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace test_http {
+
+struct Reply {
+  std::string bytes;    // written back as they are
+  bool close = false;   // close the connection after writing
+  bool silent = false;  // write nothing; hold the connection until the client gives up
+};
+
+// A complete response with a Content-Length; extra header lines without CRLF.
+inline std::string response(int status, const std::string& reason, const std::string& body,
+                            const std::vector<std::string>& headers = {}) {
+  std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
+  for (const auto& h : headers) out += h + "\r\n";
+  out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  return out;
+}
+
+class HttpTestServer {
+ public:
+  using Script = std::function<Reply(const std::string& request)>;
+
+  explicit HttpTestServer(Script script) : script_(std::move(script)) {
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (listen_fd_ < 0) throw std::runtime_error("socket");
+    const int one = 1;
+    ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_fd_, 64) != 0)
+      throw std::runtime_error("bind/listen on 127.0.0.1");
+    socklen_t len = sizeof addr;
+    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    acceptor_ = std::thread([this] { accept_loop(); });
+  }
+
+  ~HttpTestServer() {
+    stopping_ = true;
+    ::shutdown(listen_fd_, SHUT_RDWR);
+    acceptor_.join();
+    ::close(listen_fd_);
+    {
+      std::lock_guard lock(mutex_);
+      for (auto& c : connections_)
+        if (!c->done) ::shutdown(c->fd, SHUT_RDWR);
+    }
+    for (auto& c : connections_) c->thread.join();
+  }
+
+  HttpTestServer(const HttpTestServer&) = delete;
+  HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+  int port() const { return port_; }
+  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  std::vector<std::string> requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+  std::size_t request_count() const {
+    std::lock_guard lock(mutex_);
+    return requests_.size();
+  }
+
+  // A loopback port that nothing listens on (it was free a moment ago).
+  static int closed_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+  }
+
+ private:
+  struct Connection {
+    int fd = -1;
+    std::thread thread;
+    std::atomic<bool> done{false};
+  };
+
+  void accept_loop() {
+    while (!stopping_) {
+      const int fd = ::accept(listen_fd_, nullptr, nullptr);
+      if (fd < 0) {
+        if (stopping_) return;
+        continue;
+      }
+      std::lock_guard lock(mutex_);
+      // Threads of finished connections are joined as new ones come, so a long run stays small.
+      for (auto it = connections_.begin(); it != connections_.end();) {
+        if ((*it)->done) {
+          (*it)->thread.join();
+          it = connections_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      auto c = std::make_unique<Connection>();
+      c->fd = fd;
+      Connection* raw = c.get();
+      c->thread = std::thread([this, raw] {
+        serve(raw->fd);
+        std::lock_guard inner(mutex_);
+        ::close(raw->fd);
+        raw->done = true;
+      });
+      connections_.push_back(std::move(c));
+    }
+  }
+
+  // One request: the head up to the blank line, then Content-Length bytes of body. False when the
+  // client went away first.
+  static bool read_request(int fd, std::string& pending, std::string& request) {
+    char buf[16384];
+    std::size_t head_end;
+    while ((head_end = pending.find("\r\n\r\n")) == std::string::npos) {
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) return false;
+      pending.append(buf, static_cast<std::size_t>(n));
+    }
+    head_end += 4;
+    std::size_t body_length = 0;
+    std::string head = pending.substr(0, head_end);
+    for (auto& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (const std::size_t p = head.find("\r\ncontent-length:"); p != std::string::npos)
+      body_length = std::stoul(head.substr(p + 17));
+    while (pending.size() < head_end + body_length) {
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) return false;
+      pending.append(buf, static_cast<std::size_t>(n));
+    }
+    request = pending.substr(0, head_end + body_length);
+    pending.erase(0, head_end + body_length);
+    return true;
+  }
+
+  void serve(int fd) {
+    std::string pending, request;
+    while (read_request(fd, pending, request)) {
+      {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+      }
+      const Reply reply = script_(request);
+      if (reply.silent) {
+        char buf[256];
+        while (::recv(fd, buf, sizeof buf, 0) > 0) {
+        }
+        return;
+      }
+      for (std::size_t sent = 0; sent < reply.bytes.size();) {
+        const ssize_t n = ::send(fd, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<std::size_t>(n);
+      }
+      if (reply.close) return;
+    }
+  }
+
+  Script script_;
+  int listen_fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread acceptor_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> requests_;
+  std::list<std::unique_ptr<Connection>> connections_;
+};
+
+}  // namespace test_http
