@@ -12,13 +12,13 @@ const LineupData& data_of(const LineupData* source) { return source ? *source : 
 void fill_catalogue_pictures(ui::Ui& ui, const CatalogueData& catalogue) {
   const PictureLibrary& library = PictureLibrary::instance();
   for (const auto& row : catalogue.rows)
-    for (const auto& s : row.slots)
+    for (const auto& s : row.cells)
       if (s.picture) ui.write_picture(catalogue.window, s.slot, library.lookup(*s.picture));
 }
 
 void fill_catalogue_tips(ui::Ui& ui, const CatalogueData& catalogue) {
   for (const auto& row : catalogue.rows)
-    for (const auto& s : row.slots)
+    for (const auto& s : row.cells)
       if (s.tip)
         ui.attach_hover_tip(ui.get_control_handle(catalogue.window, s.slot), ui::standard_tip(*s.tip, s.tip_delay_ms));
 }

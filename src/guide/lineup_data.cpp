@@ -218,7 +218,7 @@ CatalogueData parse_catalogue_data(std::string_view text, std::string_view sourc
       r.button = text_at(rj, "button");
       r.opens = text_at(rj, "opens");
       const int delay = rj.contains("tip_delay") ? int_at(rj, "tip_delay") : 0;
-      for (const auto& sj : rj.at("slots")) r.slots.push_back(catalogue_slot(sj, delay));
+      for (const auto& sj : rj.at("slots")) r.cells.push_back(catalogue_slot(sj, delay));
       c.rows.push_back(std::move(r));
     }
     return c;

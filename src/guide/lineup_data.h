@@ -82,7 +82,7 @@ struct CatalogueRow {
   int row = 0;
   std::string button;  // its "使用" button
   std::string opens;   // the LineupPage window it opens
-  std::vector<CatalogueSlot> slots;  // in walk order: lineup slots, slot 9, core slots
+  std::vector<CatalogueSlot> cells;  // its slots in walk order: lineup slots, slot 9, core slots
 };
 
 struct CatalogueData {

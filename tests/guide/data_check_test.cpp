@@ -86,7 +86,7 @@ TEST_F(DataCheck, EveryPictureIsInTheLibraryAndOfTheRightKindForItsBox) {
   }
   for (const auto& [window, c] : data.catalogues)
     for (const auto& r : c.rows)
-      for (const auto& s : r.slots)
+      for (const auto& s : r.cells)
         if (s.picture) check(c.source + " row " + std::to_string(r.row), *s.picture, champions, "champion");
 }
 
@@ -172,7 +172,7 @@ TEST_F(DataCheck, CatalogueRowsAgreeWithTheirWindows) {
       expect_control(*t, r.button, ControlKind::Button, "row button");
       EXPECT_EQ(handler_of(t->control(r.button)), "open_lineup_page") << r.button;
       EXPECT_TRUE(r.opens.starts_with("LineupPage")) << r.opens;
-      for (const auto& s : r.slots) {
+      for (const auto& s : r.cells) {
         expect_control(*t, s.slot, ControlKind::Picture, "slot");
         if (!s.picture || *s.picture == guide::kEmptyPicture) {
           EXPECT_FALSE(s.tip) << s.slot << ": a slot without a champion gets no tip";
@@ -251,7 +251,7 @@ TEST(LineupDataFormat, CatalogueSlotsTakeTheirTipFromThePictureUnlessTold) {
       {"slot": "S5", "picture": "提莫", "tip_delay": 0}]}]})",
                                              "test");
   EXPECT_FALSE(c.tips_first);
-  const auto& s = c.rows.at(0).slots;
+  const auto& s = c.rows.at(0).cells;
   ASSERT_EQ(s.size(), 5u);
   EXPECT_EQ(std::tuple(*s[0].picture, *s[0].tip, s[0].tip_delay_ms), std::tuple("慎", "慎", 100));
   EXPECT_EQ(*s[1].picture, "EmptyPicture");
