@@ -91,6 +91,7 @@ QString text(const std::string& utf8) {
 std::string utf8(const QString& s) { return s.toStdString(); }
 
 Qt::Alignment label_alignment(int align) {
+  if (align < 0) return Qt::AlignCenter;
   const int h = align / 3, v = align % 3;
   Qt::Alignment a = h == 0 ? Qt::AlignLeft : h == 2 ? Qt::AlignRight : Qt::AlignHCenter;
   a |= v == 0 ? Qt::AlignTop : v == 2 ? Qt::AlignBottom : Qt::AlignVCenter;

@@ -1,0 +1,197 @@
+// The layer's loops on Qt: modal loads inside handlers, deferred destroys, closing by keyboard and
+// frame, message boxes and dragging.
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "qt/qt_support.h"
+
+namespace qt_test {
+namespace {
+
+const char* const kMain = R"({"name": "Main", "rect": [100, 100, 300, 120], "border": "none", "movable": true,
+  "esc_closes": true, "controls": [
+    {"name": "quit", "kind": "button", "rect": [10, 10, 80, 30], "text": "退出", "events": {"click": "quit"}},
+    {"name": "label", "kind": "label", "rect": [10, 60, 80, 30], "text": "标签"},
+    {"name": "edit", "kind": "edit", "rect": [100, 60, 80, 24]}]})";
+
+// A modal box whose button opens another modal box before closing its own.
+const char* const kBox = R"({"name": "Box", "rect": [0, 0, 200, 100], "topmost": true, "controls": [
+    {"name": "ok", "kind": "button", "rect": [60, 60, 80, 30], "text": "确定", "events": {"click": "box_ok"}}]})";
+const char* const kInner = R"({"name": "Inner", "rect": [0, 0, 160, 80], "controls": [
+    {"name": "ok", "kind": "button", "rect": [40, 40, 80, 30], "text": "好", "events": {"click": "inner_ok"}}]})";
+
+QPoint centre(QWidget* w) { return w->geometry().center(); }
+
+class Loops : public QtTest {
+ protected:
+  void SetUp() override {
+    for (const char* json : {kMain, kBox, kInner}) ui.register_template(window(json));
+    ui.register_handler("quit", [this](const ui::Event&) {
+      ui.destroy_window("Main");
+      // Deferred: still loaded and on screen until the handler has returned to the loop.
+      still_there = ui.is_window_loaded("Main") && widget("Main")->isVisible();
+    });
+  }
+  // Clicks a window's button from the event loop, as a user would once the loop waits.
+  void click_later(const std::string& window, const std::string& control) {
+    QTimer::singleShot(0, [this, window, control] {
+      if (QWidget* w = widget(window)) click_at(w, centre(widget(window, control)));
+    });
+  }
+
+  bool still_there = false;
+};
+
+TEST_F(Loops, DeferredDestroyHappensFromTheLoopAndEndsIt) {
+  ui.load_window("Main");
+  QPointer<QWidget> main = widget("Main");
+  click_later("Main", "quit");
+  EXPECT_EQ(ui.run_message_loop(), 0);
+  EXPECT_TRUE(still_there);
+  EXPECT_FALSE(ui.is_window_loaded("Main"));
+  ASSERT_TRUE(main);
+  EXPECT_FALSE(main->isVisible()) << "off screen at once";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(main) << "then deleted";
+}
+
+TEST_F(Loops, ModalLoadsNestAndEachReturnsOnceItsWindowHasClosed) {
+  std::vector<std::string> steps;
+  bool main_disabled = false;
+  ui.register_handler("box_ok", [&](const ui::Event&) {
+    main_disabled = !widget("Main")->isEnabled();
+    click_later("Inner", "ok");
+    ui.load_window("Inner", {}, true);
+    steps.push_back("inner returned");
+    ui.destroy_window("Box");
+  });
+  ui.register_handler("inner_ok", [&](const ui::Event&) {
+    steps.push_back("inner ok");
+    ui.destroy_window("Inner");
+  });
+  ui.load_window("Main");
+  click_later("Box", "ok");
+  ASSERT_TRUE(ui.load_window("Box", {}, true));
+  steps.push_back("box returned");
+
+  EXPECT_EQ(steps, (std::vector<std::string>{"inner ok", "inner returned", "box returned"}));
+  EXPECT_TRUE(main_disabled);
+  EXPECT_TRUE(widget("Main")->isEnabled());
+  EXPECT_FALSE(ui.is_window_loaded("Box"));
+  EXPECT_FALSE(ui.is_window_loaded("Inner"));
+}
+
+TEST_F(Loops, EscClosesOnlyWindowsThatAskForIt) {
+  ui.load_window("Main");
+  ui.load_window("Box");  // Esc does nothing here
+  press_key(widget("Box"), Qt::Key_Escape);
+  press_key(widget("Main", "edit"), Qt::Key_Escape);  // from the focused box up to its window
+  spin_until([&] { return !ui.is_window_loaded("Main"); });
+  EXPECT_FALSE(ui.is_window_loaded("Main"));
+  EXPECT_TRUE(ui.is_window_loaded("Box"));
+}
+
+TEST_F(Loops, CloseBoxesCloseWhereTheTemplateHasThem) {
+  ui.register_template(window(R"({"name": "Framed", "caption": "捐助", "rect": [0, 0, 200, 120], "skin": false,
+    "close_box": true, "background": "#FFFFFF"})"));
+  ui.register_template(window(R"({"name": "Skinned", "rect": [0, 0, 200, 120], "skin_close": true})"));
+  for (const char* name : {"Framed", "Skinned", "Box"}) ui.load_window(name);
+  widget("Framed")->close();  // the frame's close box
+  widget("Box")->close();     // a window without one
+  click_at(widget("Skinned"), QPoint(200 - 21, 17));
+  spin_until([&] { return !ui.is_window_loaded("Framed") && !ui.is_window_loaded("Skinned"); });
+  EXPECT_FALSE(ui.is_window_loaded("Framed"));
+  EXPECT_FALSE(ui.is_window_loaded("Skinned"));
+  EXPECT_TRUE(ui.is_window_loaded("Box"));
+  EXPECT_TRUE(widget("Box")->isVisible());
+}
+
+TEST_F(Loops, MessageBoxAnswersWithTheButtonNumbers) {
+  enum Action { Click, Close };
+  struct Case {
+    unsigned flags;
+    Action action;
+    QMessageBox::StandardButton button;
+    int result;
+  };
+  const Case cases[] = {
+      {ui::mb::OK, Click, QMessageBox::Ok, ui::mb::RESULT_OK},
+      {ui::mb::OK | ui::mb::ICON_ERROR, Close, QMessageBox::NoButton, ui::mb::RESULT_OK},
+      {ui::mb::OK_CANCEL, Click, QMessageBox::Cancel, ui::mb::RESULT_CANCEL},
+      {ui::mb::OK_CANCEL | ui::mb::ICON_QUESTION, Close, QMessageBox::NoButton, ui::mb::RESULT_CANCEL},
+      {ui::mb::ABORT_RETRY_IGNORE, Click, QMessageBox::Abort, ui::mb::RESULT_ABORT},
+      {ui::mb::ABORT_RETRY_IGNORE, Click, QMessageBox::Ignore, ui::mb::RESULT_IGNORE},
+      {ui::mb::YES_NO_CANCEL | ui::mb::ICON_WARNING, Click, QMessageBox::No, ui::mb::RESULT_NO},
+      {ui::mb::YES_NO_CANCEL, Close, QMessageBox::NoButton, ui::mb::RESULT_CANCEL},
+      {ui::mb::YES_NO | ui::mb::ICON_INFO, Click, QMessageBox::Yes, ui::mb::RESULT_YES},
+      {ui::mb::RETRY_CANCEL, Click, QMessageBox::Retry, ui::mb::RESULT_RETRY},
+      {ui::mb::RETRY_CANCEL, Close, QMessageBox::NoButton, ui::mb::RESULT_CANCEL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.flags) + (c.action == Click ? " click" : " close"));
+    QString text, title;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      text = box->text();
+      title = box->windowTitle();
+      if (c.action == Close) {
+        box->close();
+      } else {
+        ASSERT_NE(box->button(c.button), nullptr);
+        box->button(c.button)->click();
+      }
+    });
+    EXPECT_EQ(ui.message_box("第一行\r\n第二行", c.flags, "反馈提示"), c.result);
+    EXPECT_EQ(text, QStringLiteral("第一行\n第二行"));
+    EXPECT_EQ(title, QStringLiteral("反馈提示"));
+  }
+}
+
+TEST_F(Loops, DraggingMovesMovableWindowsFromWhereTheTemplateAllows) {
+  ui.register_template(window(R"({"name": "Anywhere", "rect": [100, 100, 300, 120], "border": "none",
+    "movable": true, "drag_anywhere": true, "controls": [
+      {"name": "label", "kind": "label", "rect": [10, 60, 80, 30], "text": "标签"},
+      {"name": "quit", "kind": "button", "rect": [10, 10, 80, 30], "text": "退出"}]})"));
+  ui.register_template(window(R"({"name": "Fixed", "rect": [100, 100, 300, 120], "border": "none"})"));
+  struct Case {
+    const char* window;
+    QPoint press;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"Main", {200, 100}, true},      // the background of a movable window
+      {"Main", {40, 70}, false},       // a label, without drag-anywhere
+      {"Anywhere", {40, 70}, true},    // a label, with drag-anywhere
+      {"Anywhere", {40, 20}, false},   // a button takes the press
+      {"Fixed", {200, 100}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + " " + std::to_string(c.press.x()) + "," + std::to_string(c.press.y()));
+    ui.write_property(c.window, ui::Prop::Left, 100);  // stored for the load
+    ui.write_property(c.window, ui::Prop::Top, 100);
+    ui.load_window(c.window);
+    QWidget* w = widget(c.window);
+    QWidget* target = w->childAt(c.press) ? w->childAt(c.press) : w;
+    const QPointF local = target->mapFrom(w, c.press), global = w->mapToGlobal(QPointF(c.press));
+    const QPointF by(30, 20);
+    // One event at a time: Qt's events of one pointer share their point until they are sent.
+    auto send = [target](QEvent::Type type, QPointF local, QPointF global, Qt::MouseButton button,
+                         Qt::MouseButtons held) {
+      QMouseEvent e(type, local, global, button, held, Qt::NoModifier);
+      QApplication::sendEvent(target, &e);
+    };
+    send(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, local + by, global + by, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, local + by, global + by, Qt::LeftButton, Qt::NoButton);
+    const ui::WindowState& state = *ui.window(c.window);
+    EXPECT_EQ(QPoint(state.x, state.y), c.moves ? QPoint(130, 120) : QPoint(100, 100));
+    EXPECT_EQ(w->pos(), QPoint(state.x, state.y));
+    ui.destroy_window(c.window);
+    ui.run_pending();
+  }
+}
+
+}  // namespace
+}  // namespace qt_test
