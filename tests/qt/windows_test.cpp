@@ -93,6 +93,7 @@ TEST_F(Windows, EveryTemplateBuildsAndPaintsAtItsSize) {
     EXPECT_EQ(w->windowFlags().testFlag(Qt::FramelessWindowHint), t.skin || t.border == Border::None);
     EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), t.topmost);
     EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowCloseButtonHint), !t.skin && t.close_box && t.border != Border::None);
+    EXPECT_EQ(w->windowIcon().isNull(), t.icon_path.empty());
     for (const ControlTemplate& c : t.controls) {
       QWidget* cw = widget(name, c.name);
       ASSERT_NE(cw, nullptr) << c.name;

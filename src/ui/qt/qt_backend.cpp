@@ -215,9 +215,11 @@ int QtBackend::message_box(const std::string& text, unsigned flags, const std::s
 }
 
 void QtBackend::shutdown() {
+  // No events are dispatched any more: a handler must not run while the program ends. The windows
+  // go with the process.
+  if (tip_timer_) tip_timer_->stop();
   if (tip_) tip_->hide();
   for (kit::KitWindow* w : windows_) w->hide();
-  QCoreApplication::processEvents();  // let the hides reach the screen before the process goes
 }
 
 }  // namespace ui

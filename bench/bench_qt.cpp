@@ -1,0 +1,68 @@
+// The Qt backend, offscreen: opening a LineupPage with its pictures, and a stage button's click with
+// the repaint it causes (budget: one 60 Hz frame), with the program's real templates and handlers.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/program.h"
+#include "ui/qt/qt_backend.h"
+
+namespace {
+
+void ensure_application() {
+  static QApplication* app = [] {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "qingwu_bench";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);  // lives for the run
+  }();
+  (void)app;
+}
+
+struct Program {
+  Program() : ui((ensure_application(), backend)) {
+    ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+    app::install(ui);
+  }
+  void close(const std::string& window) {
+    ui.destroy_window(window);
+    ui.process_events();
+  }
+  ui::QtBackend backend;
+  ui::Ui ui;
+};
+
+constexpr const char* kPage = "LineupPage2";
+
+void BM_QtOpenLineupPage(benchmark::State& state) {
+  Program p;
+  if (!p.ui.find_template(kPage)) return state.SkipWithError("no LineupPage2 template");
+  for (auto _ : state) {
+    p.ui.load_window(kPage);
+    QCoreApplication::processEvents();  // shown, exposed and painted
+    state.PauseTiming();
+    p.close(kPage);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_QtOpenLineupPage)->Unit(benchmark::kMicrosecond);
+
+void BM_QtStageClickAndRepaint(benchmark::State& state) {
+  Program p;
+  if (!p.ui.find_template(kPage)) return state.SkipWithError("no LineupPage2 template");
+  p.ui.load_window(kPage);
+  QWidget* page = p.backend.widget(kPage);
+  QCoreApplication::processEvents();
+  if (!page->testAttribute(Qt::WA_Mapped)) return state.SkipWithError("the page is not on screen");
+  const char* stages[] = {"按钮EX1", "按钮EX2", "按钮EX3"};
+  int i = 0;
+  for (auto _ : state) {
+    p.ui.click(kPage, stages[i++ % 3]);
+    page->repaint();
+  }
+}
+BENCHMARK(BM_QtStageClickAndRepaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
