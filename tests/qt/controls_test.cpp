@@ -208,7 +208,16 @@ TEST_F(Controls, EditBoxesMirrorTheLayerAndReportTyping) {
   press_key(memo, Qt::Key_X, "x");
   EXPECT_EQ(ui.read_text("Panel", "memo"), "第一行\r\n第二行x");
 
-  // Focus the user gives runs the handler; focus returning with the window does not.
+  // The window opens with the focus on itself; focus the user gives runs the handler, focus returning
+  // with the window does not.
+  panel->activateWindow();
+  spin_until([&] { return panel->isActiveWindow(); });
+  ASSERT_TRUE(panel->isActiveWindow());
+  EXPECT_EQ(QApplication::focusWidget(), panel);
+  EXPECT_TRUE(calls.empty());
+  edit->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(calls, std::vector<std::string>{"focused"});
+  calls.clear();
   for (Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::ActiveWindowFocusReason, Qt::TabFocusReason}) {
     QFocusEvent in(QEvent::FocusIn, reason);
     QApplication::sendEvent(edit, &in);

@@ -284,6 +284,9 @@ KitWindow::KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner)
   build_controls(w);
   sync_geometry(w);
   setEnabled(w.enabled);
+  // The window, not its first edit box, holds the focus when it activates: the user's first click
+  // into a box is then what focuses it (and raises its event), and Esc reaches the window.
+  setFocus(Qt::OtherFocusReason);
 }
 
 KitWindow::~KitWindow() { backend_.windows_.erase(this); }
@@ -344,14 +347,22 @@ QWidget* KitWindow::make_control(const ControlTemplate& t, std::size_t index) {
   QWidget* widget = nullptr;
   if (is_edit(t.kind)) {
     const QColor base = t.background ? rgb(*t.background) : QColor(22, 24, 28);
-    const QString look = QStringLiteral(
-                             "%1 { background: %2; color: %3; border: 1px solid #4a505c; border-radius: 3px;"
-                             " padding: 0 3px; selection-background-color: #3d6fb0; selection-color: #ffffff; }"
-                             " %1:focus { border-color: #c8aa6e; }")
-                             .arg(t.multiline || t.height > 40 ? "QPlainTextEdit" : "QLineEdit", base.name(),
-                                  rgb(t.color).name());
-    if (t.multiline || t.height > 40) {
+    const bool multiline = t.multiline || t.height > 40;
+    QString look = QStringLiteral(
+                       "%1 { background: %2; color: %3; border: 1px solid #4a505c; border-radius: 3px;"
+                       " padding: 0 3px; selection-background-color: #3d6fb0; selection-color: #ffffff; }"
+                       " %1:focus { border-color: #c8aa6e; }")
+                       .arg(multiline ? "QPlainTextEdit" : "QLineEdit", base.name(), rgb(t.color).name());
+    if (multiline)
+      look += QStringLiteral(
+          " QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+          " QScrollBar::handle:vertical { background: #5a606c; border-radius: 3px; min-height: 18px; }"
+          " QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+          " QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
+    if (multiline) {
       auto* e = new QPlainTextEdit(this);
+      e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       QObject::connect(e, &QPlainTextEdit::textChanged, this, [this, index, e] { typed(index, e->toPlainText()); });
       e->viewport()->setMouseTracking(true);
       e->viewport()->installEventFilter(this);
