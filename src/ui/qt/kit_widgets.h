@@ -122,12 +122,12 @@ class KitWindow : public QWidget {
   std::vector<Control> controls_;
   QHash<QObject*, int> filter_index_;  // watched widget -> control index
   bool live_ = true;
-  bool syncing_ = false;     // writing the layer's values: no echo back as user input
-  bool applying_ = false;    // moving the window ourselves: not a user move
-  QSize frame_extra_{0, 0};      // frame size around the client area when the geometry was applied
-  std::optional<QPoint> drag_offset_;  // manual drag in progress: cursor - window position
+  bool syncing_ = false;                // writing the layer's values: no echo back as user input
+  bool applying_ = false;               // moving the window ourselves: not a user move
+  QSize frame_extra_{0, 0};             // frame around the client area when the geometry was applied
+  std::optional<QPoint> drag_offset_;   // manual drag in progress: cursor - window position
   bool close_hover_ = false, close_pressed_ = false;
-  QPointF last_mouse_;       // last reported mouse position, to drop moves that did not move
+  QPointF last_mouse_;                  // last reported mouse position, to drop moves that did not move
 };
 
 // The hover tip: a frameless tool window below the mouse with a gradient behind the text.

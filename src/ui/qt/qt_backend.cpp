@@ -108,12 +108,12 @@ void QtBackend::tip_changed(const std::optional<Ui::ShownTip>& tip) {
 }
 
 QWidget* QtBackend::widget(std::string_view window) const {
-  const WindowState* w = ui_ ? static_cast<const Ui*>(ui_)->window(window) : nullptr;
+  const WindowState* w = ui_ ? ui_->window(window) : nullptr;
   return w ? native(*w) : nullptr;
 }
 
 QWidget* QtBackend::widget(std::string_view window, std::string_view control) const {
-  const WindowState* w = ui_ ? static_cast<const Ui*>(ui_)->window(window) : nullptr;
+  const WindowState* w = ui_ ? ui_->window(window) : nullptr;
   if (!w || !w->native) return nullptr;
   return native(*w)->control_widget(control);
 }
