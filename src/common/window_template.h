@@ -11,7 +11,7 @@
 
 struct Font {
   std::string family = "微软雅黑";
-  int size = 9;  // points, as the kit counts them
+  int size = 9;  // kit controls: pixel height of the characters; plain controls: points at 96 dpi
   bool bold = false;
   bool underline = false;
 };

@@ -248,6 +248,7 @@ void Ui::close_now(const std::string& name) {
   const bool was_modal = w.modal;
   windows_.erase(it);
   if (was_modal && modal_depth_ > 0) set_modal_disabled({}, false);
+  backend_.wake();  // a loop waiting for this window to go checks again
 }
 
 void Ui::show(WindowState& w, bool visible) {
