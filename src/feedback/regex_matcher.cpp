@@ -19,15 +19,24 @@ namespace {
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// UTF-16 units in the UTF-8 text before byte offset end.
-int utf16_units(const std::string& utf8, std::size_t end) {
-  int units = 0;
-  for (std::size_t i = 0; i < end; ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (!is_continuation(static_cast<char>(c))) units += c >= 0xF0 ? 2 : 1;
+// Counts UTF-16 units of a UTF-8 text up to growing byte offsets, so a run over many matches
+// reads the text once.
+class Utf16Counter {
+ public:
+  explicit Utf16Counter(const std::string& utf8) : utf8_(utf8) {}
+  int units_before(std::size_t end) {
+    for (; offset_ < end && offset_ < utf8_.size(); ++offset_) {
+      const auto c = static_cast<unsigned char>(utf8_[offset_]);
+      if (!is_continuation(static_cast<char>(c))) units_ += c >= 0xF0 ? 2 : 1;
+    }
+    return units_;
   }
-  return units;
-}
+
+ private:
+  const std::string& utf8_;
+  std::size_t offset_ = 0;
+  int units_ = 0;
+};
 
 struct Span {
   std::size_t begin, end;  // byte offsets in the UTF-8 subject; begin == PCRE2_UNSET: no part
@@ -147,9 +156,10 @@ bool RegexMatcher::match(const std::string& pattern, const std::string& subject,
 
   auto matches = std::make_shared<Matches>();
   const std::string subject_utf8 = gbk::to_utf8(subject);
+  Utf16Counter counter(subject_utf8);
   each_match(regexp->code.get(), subject_utf8, global, [&](const std::vector<Span>& spans) {
     Match m;
-    m.first_index = utf16_units(subject_utf8, spans[0].begin);
+    m.first_index = counter.units_before(spans[0].begin);
     m.value = gbk::from_utf8(span_text(subject_utf8, spans[0]));
     for (std::size_t g = 1; g < spans.size(); ++g) m.groups.push_back(gbk::from_utf8(span_text(subject_utf8, spans[g])));
     matches->push_back(std::move(m));

@@ -1,5 +1,6 @@
 #include "feedback/text.h"
 
+#include <climits>
 #include <unordered_set>
 
 namespace feedback {
@@ -192,7 +193,7 @@ std::string text_after(std::string_view s, std::string_view separator, int start
   else if (start > 0)
     pos = text::find_last(s, separator, length - start + 1, ignore_case);
   else
-    pos = text::find(s, separator, -start, ignore_case);
+    pos = text::find(s, separator, start == INT_MIN ? INT_MAX : -start, ignore_case);
   if (pos == -1) return {};
   return std::string(s.substr(static_cast<std::size_t>(pos - 1) + separator.size()));
 }

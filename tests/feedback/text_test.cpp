@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,8 @@ TEST(CutTexts, TextAfterAndBefore) {
       {"a:b:c", ":", 2, "b:c", "a"},
       {"a:b:c", ":", 3, "b:c", "a:b"},
       {"a:b:c", ":", 5, "", ""},
+      {"a:b:c", ":", INT_MIN, "", ""},
+      {"a:b:c", ":", INT_MAX, "", ""},
       {"a:b:", ":", -1, "b:", "a:b"},  // -1 takes the whole text for text_before
       {"abc", ":", 0, "", ""},
       {"", ":", 0, "", ""},
