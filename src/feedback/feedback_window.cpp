@@ -58,10 +58,7 @@ bool accepted(const std::string& status) {
 }
 
 void place(ui::Ui& ui, const ui::Event& e) {
-  const WindowTemplate& t = *ui.find_template(e.window);
-  const ui::Handle h = ui.get_window_handle(e.window);
-  ui.move_window(h, 1423, 0, t.width, t.height, true);
-  ui.set_window_pos(h, ui::InsertAfter::TopMost, 0, 0, 0, 0, ui::SWP_NOMOVE | ui::SWP_NOSIZE);
+  ui::place_topmost(ui, e.window, 1423, 0);
 }
 
 // Clears the template's prompt when the user enters a box; what the user typed stays.

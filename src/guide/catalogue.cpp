@@ -27,11 +27,7 @@ void register_catalogue_handlers(ui::Ui& ui, const LineupData* source) {
   ui.register_handler("catalogue_created", [&ui, source](const ui::Event& e) {
     const CatalogueData* c = data_of(source).catalogue(e.window);
     if (!c) return;
-    const ui::Handle h = ui.get_window_handle(e.window);
-    const int width = ui.read_property(e.window, ui::Prop::Width);
-    const int height = ui.read_property(e.window, ui::Prop::Height);
-    ui.move_window(h, kCatalogueX, kCatalogueY, width, height, true);
-    ui.set_window_pos(h, ui::InsertAfter::TopMost, 0, 0, 0, 0, ui::SWP_NOSIZE | ui::SWP_NOMOVE);
+    ui::place_topmost(ui, e.window, kCatalogueX, kCatalogueY);
     ui.write_property(kMainBar, kCloseCatalogueButton, ui::Prop::Shown, 1);
     if (c->tips_first) {
       fill_catalogue_tips(ui, *c);

@@ -49,11 +49,7 @@ void register_page_handlers(ui::Ui& ui, const LineupData* source) {
   ui.register_handler("page_created", [&ui, source](const ui::Event& e) {
     const PageData* page = page_of(source, e);
     if (!page) return;
-    const ui::Handle h = ui.get_window_handle(e.window);
-    const int width = ui.read_property(e.window, ui::Prop::Width);
-    const int height = ui.read_property(e.window, ui::Prop::Height);
-    ui.move_window(h, kPageX, kPageY, width, height, true);
-    ui.set_window_pos(h, ui::InsertAfter::TopMost, 0, 0, 0, 0, ui::SWP_NOSIZE | ui::SWP_NOMOVE);
+    ui::place_topmost(ui, e.window, kPageX, kPageY);
     setup_page(ui, *page);
     ui.write_property(e.window, ui::Prop::Height, page->collapsed);
   });

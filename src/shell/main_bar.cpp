@@ -54,11 +54,7 @@ void destroy_if_loaded(ui::Ui& ui, const char* window) {
 }
 
 void main_bar_created(ui::Ui& ui) {
-  const ui::Handle bar = ui.get_window_handle(kBar);
-  const int width = ui.read_property(kBar, Prop::Width);
-  const int height = ui.read_property(kBar, Prop::Height);
-  ui.move_window(bar, 35, 15, width, height, true);
-  ui.set_window_pos(bar, ui::InsertAfter::TopMost, 0, 0, 0, 0, ui::SWP_NOSIZE | ui::SWP_NOMOVE);
+  ui::place_topmost(ui, kBar, 35, 15);
   for (const char* text : kStartupNotices) show_notice_into(ui, text, kBar, "编辑框1");
   show_notice_into(ui, kFourthNotice, kBar, "编辑框1");
   ui.load_window("DonationAppeal");
@@ -72,38 +68,38 @@ void main_bar_created(ui::Ui& ui) {
   set_shown(ui, "按钮EX8", 0);
 }
 
+// What an open button closes first, in its own order: a place (its pair reset, its panel destroyed)
+// or, for catalogue page 2 and a page 1 about to be rebuilt, just the window.
+struct ResetStep {
+  const Place* place;
+  const char* destroy_only;
+};
+struct Opener {
+  const Place* place;
+  std::array<ResetStep, 5> steps;
+};
+const std::array<Opener, 4> kOpeners{{
+    {&kItemChart, {{{&kCatalogue, nullptr}, {nullptr, kCatalogue2}, {&kDonation, nullptr}, {&kShopOdds, nullptr}}}},
+    {&kCatalogue,
+     {{{&kItemChart, nullptr}, {&kDonation, nullptr}, {&kShopOdds, nullptr}, {nullptr, kCatalogue2}, {nullptr, kCatalogue1}}}},
+    {&kShopOdds, {{{&kCatalogue, nullptr}, {&kDonation, nullptr}, {&kItemChart, nullptr}, {nullptr, kCatalogue2}}}},
+    {&kDonation, {{{&kItemChart, nullptr}, {&kCatalogue, nullptr}, {nullptr, kCatalogue2}, {&kShopOdds, nullptr}}}},
+}};
+
 void open_panel(ui::Ui& ui, const std::string& open_button) {
-  if (open_button == kItemChart.open_button) {
-    reset_panel(ui, kCatalogue);
-    destroy_if_loaded(ui, kCatalogue2);
-    reset_panel(ui, kDonation);
-    reset_panel(ui, kShopOdds);
-    ui.load_window(kItemChart.panel, kBar);
-  } else if (open_button == kCatalogue.open_button) {
-    reset_panel(ui, kItemChart);
-    reset_panel(ui, kDonation);
-    reset_panel(ui, kShopOdds);
-    destroy_if_loaded(ui, kCatalogue2);
-    destroy_if_loaded(ui, kCatalogue1);
-    // Shown even when a hide was stored for it; the pending destroy above makes the load build anew.
-    ui.write_property(kCatalogue1, Prop::Visible, 1);
-    ui.load_window(kCatalogue1, kBar);
-  } else if (open_button == kShopOdds.open_button) {
-    reset_panel(ui, kCatalogue);
-    reset_panel(ui, kDonation);
-    reset_panel(ui, kItemChart);
-    destroy_if_loaded(ui, kCatalogue2);
-    ui.load_window(kShopOdds.panel, kBar);
-  } else if (open_button == kDonation.open_button) {
-    reset_panel(ui, kItemChart);
-    reset_panel(ui, kCatalogue);
-    destroy_if_loaded(ui, kCatalogue2);
-    reset_panel(ui, kShopOdds);
-    ui.load_window(kDonation.panel, kBar);
-  } else {
+  for (const Opener& opener : kOpeners) {
+    if (open_button != opener.place->open_button) continue;
+    for (const ResetStep& step : opener.steps) {
+      if (step.place) reset_panel(ui, *step.place);
+      else if (step.destroy_only) destroy_if_loaded(ui, step.destroy_only);
+    }
+    // Catalogue page 1 is shown even when a hide was stored for it; the pending destroy above
+    // makes the load build it anew.
+    if (opener.place == &kCatalogue) ui.write_property(kCatalogue1, Prop::Visible, 1);
+    ui.load_window(opener.place->panel, kBar);
+    set_shown(ui, opener.place->open_button, 1);
     return;
   }
-  set_shown(ui, open_button.c_str(), 1);
 }
 
 const Place* place_of_close_button(const std::string& button) {
@@ -139,13 +135,10 @@ void hide_catalogue(ui::Ui& ui) {
   set_shown(ui, "按钮EX1", 1);
 }
 
+// The panels and the appeal make themselves the foreground window before they settle.
 void place_at(ui::Ui& ui, const std::string& window, int x, int y) {
-  const ui::Handle h = ui.get_window_handle(window);
-  set_window_topmost(ui, h, true);
-  const int width = ui.read_property(window, Prop::Width);
-  const int height = ui.read_property(window, Prop::Height);
-  ui.move_window(h, x, y, width, height, true);
-  ui.set_window_pos(h, ui::InsertAfter::TopMost, 0, 0, 0, 0, ui::SWP_NOSIZE | ui::SWP_NOMOVE);
+  set_window_topmost(ui, ui.get_window_handle(window), true);
+  ui::place_topmost(ui, window, x, y);
 }
 
 void setup_item_chart_tips(ui::Ui& ui, const std::string& window) {

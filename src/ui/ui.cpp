@@ -31,6 +31,14 @@ HoverTip standard_tip(std::string text, int show_delay_ms) {
 
 std::string to_text(long long value) { return std::to_string(value); }
 
+void place_topmost(Ui& ui, std::string_view window, int x, int y) {
+  const Handle h = ui.get_window_handle(window);
+  const int width = ui.read_property(window, Prop::Width);
+  const int height = ui.read_property(window, Prop::Height);
+  ui.move_window(h, x, y, width, height, true);
+  ui.set_window_pos(h, InsertAfter::TopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+}
+
 ControlState* WindowState::control(std::string_view name) {
   for (auto& c : controls)
     if (c.tmpl->name == name) return &c;

@@ -293,4 +293,8 @@ class Backend {
 
 std::string to_text(long long value);
 
+// How every placed window settles: moved to x, y keeping its size (MoveWindow, repaint), then made
+// top-most (SetWindowPos, no move, no size).
+void place_topmost(Ui& ui, std::string_view window, int x, int y);
+
 }  // namespace ui

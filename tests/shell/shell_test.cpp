@@ -3,6 +3,7 @@
 
 #include "shell/notice_box.h"
 #include "support/app_fixture.h"
+#include "support/program_end.h"
 
 namespace {
 
@@ -10,16 +11,6 @@ using ui::Prop;
 
 class Shell : public AppFixture {
  protected:
-  int end_code(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const ui::ProgramEnded& e) {
-      return e.code;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return 1000;
-  }
-
   // Which of a place's two buttons the user sees on top.
   std::string on_top(const char* open_button, const char* close_button) {
     return shown("MainBar", close_button) ? close_button : (shown("MainBar", open_button) ? open_button : "none");

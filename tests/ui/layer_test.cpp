@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/headless/headless_backend.h"
+#include "support/program_end.h"
 
 namespace {
 
@@ -41,16 +42,6 @@ class Layer : public ::testing::Test {
     });
     ui.register_handler("on_click", [this](const ui::Event& e) { clicks.push_back(e.window + "/" + e.control); });
     for (const char* name : {"A", "B", "C"}) ui.register_template(window(name, {button("b1", 10, 10), button("b2", 10, 10)}));
-  }
-
-  int end_code(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const ui::ProgramEnded& e) {
-      return e.code;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return 1000;
   }
 
   ui::HeadlessBackend backend;
