@@ -19,5 +19,5 @@ if ((${#missing[@]})); then
 fi
 
 # One configuration for both commands, so switching between them rebuilds nothing.
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGWU_TESTS=ON -DQINGWU_BENCH=ON >/dev/null
 cmake --build "$root/build" --parallel "$(nproc)" ${1:+--target "$1"}
