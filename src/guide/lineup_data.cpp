@@ -36,30 +36,31 @@ int int_at(const json& j, const char* key) {
   return j.at(key).get<int>();
 }
 
-// ["control", "picture name"]
-SlotPicture slot_picture(const json& j) {
+// ["control", "<what>"]: a picture name or a tip text.
+std::pair<std::string, std::string> entry(const json& j, const char* what) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_string() || !j[1].is_string())
-    fail("a picture entry must be [\"control\", \"picture\"], got " + j.dump());
+    fail(std::string("an entry must be [\"control\", \"") + what + "\"], got " + j.dump());
   return {j[0].get<std::string>(), j[1].get<std::string>()};
 }
 
-std::vector<SlotPicture> slot_pictures(const json& j) {
-  if (!j.is_array()) fail("expected a list of [\"control\", \"picture\"], got " + j.dump());
-  std::vector<SlotPicture> out;
-  for (const auto& e : j) out.push_back(slot_picture(e));
-  return out;
-}
-
-std::vector<SlotTip> slot_tips(const json& j) {
-  if (!j.is_array()) fail("expected a list of [\"control\", \"tip text\"], got " + j.dump());
-  std::vector<SlotTip> out;
+template <class Entry>
+std::vector<Entry> entries(const json& j, const char* what) {
+  if (!j.is_array()) fail(std::string("expected a list of [\"control\", \"") + what + "\"], got " + j.dump());
+  std::vector<Entry> out;
   for (const auto& e : j) {
-    if (!e.is_array() || e.size() != 2 || !e[0].is_string() || !e[1].is_string())
-      fail("a tip entry must be [\"control\", \"tip text\"], got " + e.dump());
-    out.push_back({e[0].get<std::string>(), e[1].get<std::string>()});
+    auto [control, value] = entry(e, what);
+    out.push_back({std::move(control), std::move(value)});
   }
   return out;
 }
+
+SlotPicture slot_picture(const json& j) {
+  auto [control, picture] = entry(j, "picture");
+  return {std::move(control), std::move(picture)};
+}
+
+std::vector<SlotPicture> slot_pictures(const json& j) { return entries<SlotPicture>(j, "picture"); }
+std::vector<SlotTip> slot_tips(const json& j) { return entries<SlotTip>(j, "tip text"); }
 
 std::vector<std::string> texts(const json& j, const char* key) {
   if (!j.contains(key) || !j.at(key).is_array()) fail(std::string("field \"") + key + "\" must be a list of texts");

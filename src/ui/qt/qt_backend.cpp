@@ -64,7 +64,6 @@ void QtBackend::window_built(WindowState& w) {
 void QtBackend::window_closed(WindowState& w) {
   if (kit::KitWindow* window = native(w)) window->close_now();
   w.native = nullptr;
-  post_check();  // the layer forgets the window after this call; a loop may be done then
 }
 
 void QtBackend::window_shown(WindowState& w) {
@@ -136,18 +135,6 @@ void QtBackend::check_loops() {
   // Any loop whose condition holds ends; an outer one returns once the inner ones have.
   for (const Loop& l : loops_)
     if ((*l.done)()) l.loop->quit();
-}
-
-void QtBackend::post_check() {
-  if (check_posted_) return;
-  check_posted_ = true;
-  QMetaObject::invokeMethod(
-      context_.get(),
-      [this] {
-        check_posted_ = false;
-        check_loops();
-      },
-      Qt::QueuedConnection);
 }
 
 void QtBackend::wake() {

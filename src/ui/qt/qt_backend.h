@@ -66,7 +66,6 @@ class QtBackend : public Backend {
     const std::function<bool()>* done;
   };
   void check_loops();
-  void post_check();
 
   std::unique_ptr<QObject> context_;  // receiver of queued calls and owner of the tip timer
   QTimer* tip_timer_ = nullptr;
@@ -75,7 +74,6 @@ class QtBackend : public Backend {
   std::unordered_set<kit::KitWindow*> windows_;  // alive, also those waiting for deletion
   std::unique_ptr<kit::TipWindow> tip_;
   kit::PictureCache pictures_;
-  bool check_posted_ = false;
   bool pending_posted_ = false;
 };
 
