@@ -1,6 +1,7 @@
 // The program: the window layer on Qt, every template and handler installed, then the shell's start.
 #include <QApplication>
 
+#include "app/paint_marks.h"
 #include "app/program.h"
 #include "shell/shell.h"
 #include "ui/qt/qt_backend.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("qingwu"));
   QApplication::setApplicationDisplayName(QStringLiteral("青梧棋鉴"));
+  app::PaintMarks::install_if_asked();
   ui::QtBackend backend;
   ui::Ui ui(backend);
   app::install(ui);

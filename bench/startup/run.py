@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Start-up, idle and opening costs of 青梧棋鉴 against a bare Qt Widgets program, side by side.
+
+Runs both programs under one Xvfb display (started here, no window manager), several times, and
+prints medians: wall and CPU time from exec to the first window painted, idle wake-ups per second
+with the bar shown, resident memory idle and after all nineteen lineup pages were opened, and the
+time from a click to the window it opens being painted. Both programs print timing marks on stderr
+when QINGWU_PAINT_MARKS is set (src/app/paint_marks.h); the user's input is real X input (xdotool).
+
+    bench/startup/run.py [--build build] [--runs 5] [--idle 10]
+"""
+import argparse
+import json
+import os
+import queue
+import shutil
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+class Proc:
+    """A program started with paint marks on; its marks are read as they come."""
+
+    def __init__(self, path, env):
+        self.started_ns = time.monotonic_ns()
+        self.p = subprocess.Popen([path], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+        self.marks = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.p.stderr:
+            parts = line.split()
+            if parts and parts[0] == "@mark":
+                self.marks.put((parts[1], int(parts[2]), int(parts[3]), parts[4] if len(parts) > 4 else ""))
+
+    def wait_mark(self, kind, name=None, timeout=10.0):
+        end = time.monotonic() + timeout
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                raise RuntimeError(f"no {kind} mark{' for ' + name if name else ''} within {timeout} s")
+            m = self.marks.get(timeout=left)
+            if m[0] == kind and (name is None or m[3] == name):
+                return m
+
+    def drain(self):
+        while not self.marks.empty():
+            self.marks.get_nowait()
+
+    def status(self, field):
+        """A field of /proc/PID/status in kB or counts, summed over every thread for ctxt switches."""
+        if field.endswith("ctxt_switches"):
+            total = 0
+            for tid in os.listdir(f"/proc/{self.p.pid}/task"):
+                with open(f"/proc/{self.p.pid}/task/{tid}/status") as f:
+                    for line in f:
+                        if line.startswith(field + ":"):
+                            total += int(line.split()[1])
+            return total
+        with open(f"/proc/{self.p.pid}/status") as f:
+            for line in f:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+        raise KeyError(field)
+
+    def wakeups(self):
+        return self.status("voluntary_ctxt_switches") + self.status("nonvoluntary_ctxt_switches")
+
+    def stop(self):
+        self.p.kill()
+        self.p.wait()
+
+
+def xdo(*args, env):
+    subprocess.run(["xdotool", *map(str, args)], env=env, check=True)
+
+
+def click_and_time(proc, x, y, window, env):
+    """Clicks at screen x, y; milliseconds from the program seeing the release to `window` painted."""
+    proc.drain()
+    xdo("mousemove", x, y, "click", 1, env=env)
+    release = proc.wait_mark("release")
+    paint = proc.wait_mark("paint", window)
+    return (paint[1] - release[1]) / 1e6
+
+
+def template(name):
+    with open(os.path.join(ROOT, "assets", "templates", name + ".json")) as f:
+        return json.load(f)
+
+
+def centre(tmpl, control, origin):
+    for c in tmpl["controls"]:
+        if c["name"] == control:
+            x, y, w, h = c["rect"]
+            return origin[0] + x + w // 2, origin[1] + y + h // 2
+    raise KeyError(control)
+
+
+# Catalogue rows' "使用" buttons, top to bottom, and the page each opens (page 2 row 10 opens 10 again).
+ROW_BUTTONS = ["按钮EX4", "按钮EX1", "按钮EX2", "按钮EX3", "按钮EX5", "按钮EX6", "按钮EX7", "按钮EX8", "按钮EX9", "按钮EX10"]
+BAR_AT, CATALOGUE_AT = (35, 15), (64, 120)
+
+
+def one_run(build, idle_s, env):
+    r = {}
+    floor = Proc(os.path.join(build, "qingwu_floor"), env)
+    paint = floor.wait_mark("paint")
+    r["floor_wall"] = (paint[1] - floor.started_ns) / 1e6
+    r["floor_cpu"] = paint[2] / 1e3
+
+    q = Proc(os.path.join(build, "qingwu"), env)
+    try:
+        paint = q.wait_mark("paint", "NoticeBox")
+        r["wall"] = (paint[1] - q.started_ns) / 1e6
+        r["cpu"] = paint[2] / 1e3
+        # Four start-up notices, then the donation appeal: each closes on Esc. The bar shows with the appeal.
+        for _ in range(3):
+            xdo("key", "Escape", env=env)
+            q.wait_mark("paint", "NoticeBox")
+        xdo("key", "Escape", env=env)
+        q.wait_mark("paint", "MainBar")
+        time.sleep(0.3)
+        xdo("key", "Escape", env=env)
+        xdo("mousemove", 1900, 1060, env=env)  # nothing hovered
+        time.sleep(1.0)
+
+        r["rss_idle"] = q.status("VmRSS") / 1024
+        r["floor_rss"] = floor.status("VmRSS") / 1024
+        q0, f0 = q.wakeups(), floor.wakeups()
+        time.sleep(idle_s)
+        r["wakeups"] = (q.wakeups() - q0) / idle_s
+        r["floor_wakeups"] = (floor.wakeups() - f0) / idle_s
+
+        bar = template("MainBar")
+        r["catalogue"] = click_and_time(q, *centre(bar, "按钮EX1", BAR_AT), "LineupCatalogue1", env)
+        pages = []
+        for page in range(1, 20):
+            cat = template("LineupCatalogue1" if page <= 10 else "LineupCatalogue2")
+            if page == 11:
+                click_and_time(q, *centre(cat, "按钮EX11", CATALOGUE_AT), "LineupCatalogue2", env)
+            row = ROW_BUTTONS[(page - 1) % 10]
+            pages.append(click_and_time(q, *centre(cat, row, CATALOGUE_AT), f"LineupPage{page}", env))
+        r["page"] = statistics.median(pages)
+        time.sleep(0.5)
+        r["rss_pages"] = q.status("VmRSS") / 1024
+        opens = [click_and_time(floor, 1600, 960, "FloorWindow", env) for _ in range(5)]
+        r["floor_page"] = statistics.median(opens)
+    finally:
+        q.stop()
+        floor.stop()
+    return r
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--idle", type=float, default=10.0, help="seconds of idle over which wake-ups are counted")
+    ap.add_argument("--display", default=":93")
+    args = ap.parse_args()
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is needed (apt-get install xvfb xdotool)")
+    for exe in ("qingwu", "qingwu_floor"):
+        if not os.path.exists(os.path.join(args.build, exe)):
+            sys.exit(f"build {exe} first: cmake --build {args.build} --target {exe}")
+
+    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    env = dict(os.environ, DISPLAY=args.display, QINGWU_PAINT_MARKS="1", QT_QPA_PLATFORM="xcb")
+    env.setdefault("XDG_RUNTIME_DIR", "/tmp/runtime-" + str(os.getuid()))
+    try:
+        time.sleep(1.0)
+        one_run(args.build, 1.0, env)  # warm the file cache and fontconfig's cache
+        runs = []
+        for i in range(args.runs):
+            runs.append(one_run(args.build, args.idle, env))
+            print(f"run {i + 1}/{args.runs}: " + ", ".join(f"{k} {v:.1f}" for k, v in sorted(runs[-1].items())),
+                  file=sys.stderr)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+    med = {k: statistics.median(r[k] for r in runs) for k in runs[0]}
+    rows = [
+        ("exec -> first window (NoticeBox) painted, ms", med["wall"], med["floor_wall"], 1.2),
+        ("CPU to that paint, ms", med["cpu"], med["floor_cpu"], 1.3),
+        ("idle wake-ups /s, bar shown, nothing hovered", med["wakeups"], med["floor_wakeups"], None),
+        ("RSS idle after start-up, MiB", med["rss_idle"], med["floor_rss"], 1.3),
+        ("RSS after all 19 lineup pages opened, MiB", med["rss_pages"], med["floor_rss"], 1.8),
+        ("查看阵容 -> catalogue page 1 painted, ms", med["catalogue"], None, None),
+        ("使用 -> new lineup page painted, ms (floor: new bare window)", med["page"], med["floor_page"], 1.1),
+    ]
+    print(f"medians of {args.runs} runs, side by side under Xvfb\n")
+    print(f"| what | qingwu | floor | ratio | goal |")
+    print(f"|---|---|---|---|---|")
+    for what, ours, floor, goal in rows:
+        ratio = f"{ours / floor:.2f}" if floor else "—"
+        floor_s = f"{floor:.1f}" if floor is not None else "—"
+        goal_s = f"<= {goal}" if goal else ("0 /s" if "wake" in what else "<= 20 ms")
+        print(f"| {what} | {ours:.1f} | {floor_s} | {ratio} | {goal_s} |")
+
+
+if __name__ == "__main__":
+    main()
