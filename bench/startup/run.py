@@ -109,11 +109,13 @@ BAR_AT, CATALOGUE_AT = (35, 15), (64, 120)
 
 def one_run(build, idle_s, env):
     r = {}
+    time.sleep(0.5)  # the X server has finished with the previous run's windows
     floor = Proc(os.path.join(build, "qingwu_floor"), env)
     paint = floor.wait_mark("paint")
     r["floor_wall"] = (paint[1] - floor.started_ns) / 1e6
     r["floor_cpu"] = paint[2] / 1e3
 
+    time.sleep(0.5)
     q = Proc(os.path.join(build, "qingwu"), env)
     try:
         paint = q.wait_mark("paint", "NoticeBox")

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "common/assets.h"
@@ -47,13 +50,37 @@ std::map<std::string, std::string> parse_events(const json& j) {
   return events;
 }
 
-void parse_geometry(const json& j, int& x, int& y, int& w, int& h) {
+// A whole number that fits an int; nlohmann's own get<int> casts any number, which is undefined
+// for a float out of range.
+int whole_number(const json& v, std::string_view field) {
+  if (v.is_number_integer()) {
+    if (v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                               : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                     v.get<std::int64_t>() <= std::numeric_limits<int>::max())
+      return static_cast<int>(v.get<std::int64_t>());
+  } else if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() && d == std::trunc(d))
+      return static_cast<int>(d);
+  } else {
+    throw std::runtime_error(std::string(field) + " must be a number");
+  }
+  throw std::runtime_error(std::string(field) + " " + v.dump() + " is not a whole number in the int range");
+}
+
+int whole_number(const json& j, std::string_view key, int fallback, std::string_view where) {
+  const auto it = j.find(key);
+  return it == j.end() ? fallback : whole_number(*it, std::string(where) + std::string(key));
+}
+
+// `where` names the control ("control \"按钮1\" ") or is empty for the window.
+void parse_geometry(const json& j, int& x, int& y, int& w, int& h, const std::string& where) {
   const auto& r = j.at("rect");
-  if (!r.is_array() || r.size() != 4) throw std::runtime_error("rect must be [x, y, width, height]");
-  x = r[0].get<int>();
-  y = r[1].get<int>();
-  w = r[2].get<int>();
-  h = r[3].get<int>();
+  if (!r.is_array() || r.size() != 4) throw std::runtime_error(where + "rect must be [x, y, width, height]");
+  x = whole_number(r[0], where + "rect x");
+  y = whole_number(r[1], where + "rect y");
+  w = whole_number(r[2], where + "rect width");
+  h = whole_number(r[3], where + "rect height");
 }
 
 }  // namespace
@@ -65,7 +92,7 @@ WindowTemplate parse_window_template(std::string_view text, std::string_view sou
     t.name = j.at("name").get<std::string>();
     t.role = j.value("role", t.name);
     t.caption = j.value("caption", "");
-    parse_geometry(j, t.x, t.y, t.width, t.height);
+    parse_geometry(j, t.x, t.y, t.width, t.height, "");
     t.start = j.value("start", "centred") == "template" ? StartPosition::Template : StartPosition::Centred;
     t.border = j.value("border", "fixed") == "none" ? Border::None : Border::Fixed;
     if (j.contains("background")) t.background = parse_colour(j.at("background").get<std::string>());
@@ -88,18 +115,19 @@ WindowTemplate parse_window_template(std::string_view text, std::string_view sou
       c.name = cj.at("name").get<std::string>();
       c.kind = parse_kind(cj.at("kind").get<std::string>());
       c.parent = cj.value("parent", "");
-      parse_geometry(cj, c.x, c.y, c.width, c.height);
+      const std::string where = "control \"" + c.name + "\" ";
+      parse_geometry(cj, c.x, c.y, c.width, c.height, where);
       c.text = cj.value("text", "");
       if (cj.contains("font")) {
         const auto& f = cj.at("font");
         c.font.family = f.value("family", c.font.family);
-        c.font.size = f.value("size", c.font.size);
+        c.font.size = whole_number(f, "size", c.font.size, where + "font ");
         c.font.bold = f.value("bold", false);
         c.font.underline = f.value("underline", false);
       }
       if (cj.contains("color")) c.color = parse_colour(cj.at("color").get<std::string>());
       if (cj.contains("background")) c.background = parse_colour(cj.at("background").get<std::string>());
-      c.align = cj.value("align", 1);
+      c.align = whole_number(cj, "align", 1, where);
       c.shown = cj.value("shown", true);
       c.multiline = cj.value("multiline", false);
       c.skin = cj.value("skin", "");
@@ -117,11 +145,4 @@ WindowTemplate parse_window_template(std::string_view text, std::string_view sou
   } catch (const std::exception& e) {
     throw std::runtime_error("template " + std::string(source_name) + ": " + e.what());
   }
-}
-
-std::vector<WindowTemplate> load_builtin_templates() {
-  std::vector<WindowTemplate> out;
-  for (const auto& path : assets::list("templates/"))
-    if (path.ends_with(".json")) out.push_back(parse_window_template(assets::text(path), path));
-  return out;
 }

@@ -79,7 +79,5 @@ struct WindowTemplate {
 
 // Parses one template; throws std::runtime_error naming the file and the fault.
 WindowTemplate parse_window_template(std::string_view json, std::string_view source_name);
-// Every templates/*.json asset.
-std::vector<WindowTemplate> load_builtin_templates();
 // RGB from "#RRGGBB".
 std::uint32_t parse_colour(std::string_view text);

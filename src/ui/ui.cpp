@@ -1,5 +1,7 @@
 #include "ui/ui.h"
 
+#include "common/assets.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -67,11 +69,14 @@ Ui::~Ui() = default;
 
 void Ui::register_template(WindowTemplate t) {
   const std::string name = t.name;
-  templates_.insert_or_assign(name, std::move(t));
+  templates_.insert_or_assign(name, TemplateSlot{{}, {}, std::move(t)});
 }
 
 void Ui::register_builtin_templates() {
-  for (auto& t : load_builtin_templates()) register_template(std::move(t));
+  // templates/<name>.json holds the template called <name>.
+  for (const auto& path : assets::list("templates/"))
+    if (path.ends_with(".json"))
+      templates_.insert_or_assign(path.substr(10, path.size() - 15), TemplateSlot{assets::text(path), path, {}});
 }
 
 void Ui::register_handler(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
@@ -80,7 +85,15 @@ bool Ui::has_handler(const std::string& name) const { return handlers_.count(nam
 
 const WindowTemplate* Ui::find_template(std::string_view window) const {
   auto it = templates_.find(window);
-  return it == templates_.end() ? nullptr : &it->second;
+  if (it == templates_.end()) return nullptr;
+  TemplateSlot& slot = it->second;
+  if (!slot.parsed) {
+    WindowTemplate t = parse_window_template(slot.source, slot.path);
+    if (t.name != it->first)
+      throw std::runtime_error("template " + slot.path + ": name \"" + t.name + "\" differs from its file name");
+    slot.parsed = std::move(t);
+  }
+  return &*slot.parsed;
 }
 
 std::vector<std::string> Ui::template_names() const {
@@ -251,6 +264,7 @@ void Ui::close_now(const std::string& name) {
   WindowState& w = **it;
   if (shown_tip_ && shown_tip_->window == name) hide_tip();
   if (hover_ && hover_->window == name) hover_.reset();
+  update_tip_timer();
   if (foreground_ == w.handle) foreground_ = 0;
   backend_.window_closed(w);
   const bool was_modal = w.modal;
@@ -467,29 +481,45 @@ void Ui::attach_hover_tip(Handle h, HoverTip tip) {
   auto [w, c] = by_handle(h);
   if (!c) return;
   c->tip = std::move(tip);
+  update_tip_timer();
 }
 
 void Ui::hide_tip() {
   if (!shown_tip_) return;
   shown_tip_.reset();
   backend_.tip_changed(shown_tip_);
+  update_tip_timer();
+}
+
+void Ui::update_tip_timer() {
+  bool needed = shown_tip_.has_value();
+  if (!needed && hover_) {
+    const WindowState* w = window(hover_->window);
+    const ControlState* c = w ? w->control(hover_->control) : nullptr;
+    needed = c && c->tip;
+  }
+  if (needed == tip_timer_) return;
+  tip_timer_ = needed;
+  backend_.tip_timer(needed);
 }
 
 void Ui::mouse_enter(std::string_view window, std::string_view control) {
   hide_tip();
   hover_ = Hover{std::string(window), std::string(control), backend_.now_ms()};
+  update_tip_timer();
 }
 
 void Ui::mouse_move(std::string_view window, std::string_view control) {
   if (shown_tip_ && shown_tip_->window == window && shown_tip_->control == control) {
-    hide_tip();
     hover_.reset();  // shown once per entry
+    hide_tip();
   }
 }
 
 void Ui::mouse_leave(std::string_view window, std::string_view control) {
   if (hover_ && hover_->window == window && hover_->control == control) hover_.reset();
   if (shown_tip_ && shown_tip_->window == window && shown_tip_->control == control) hide_tip();
+  update_tip_timer();
 }
 
 void Ui::timer_tick() {
@@ -499,8 +529,8 @@ void Ui::timer_tick() {
     const ControlState* c = w ? w->control(shown_tip_->control) : nullptr;
     const int hide_after = c && c->tip ? c->tip->hide_after_ms : 2000;
     if (now - tip_shown_ms_ >= hide_after) {
-      hide_tip();
       hover_.reset();
+      hide_tip();
     }
     return;
   }
@@ -512,6 +542,7 @@ void Ui::timer_tick() {
   shown_tip_ = ShownTip{hover_->window, hover_->control, c->tip->text};
   tip_shown_ms_ = now;
   backend_.tip_changed(shown_tip_);
+  update_tip_timer();
 }
 
 // ---------------------------------------------------------------- messages and the loop

@@ -232,11 +232,18 @@ class Ui {
   void activate(WindowState& w);
   void set_modal_disabled(const std::string& except, bool disabled);
   void hide_tip();
+  void update_tip_timer();
   void run_end_routine(bool call_callbacks);
   std::pair<WindowState*, ControlState*> by_handle(Handle h);
 
   Backend& backend_;
-  std::map<std::string, WindowTemplate, std::less<>> templates_;
+  // A built-in template is parsed when it is first needed: start-up reads only the windows it shows.
+  struct TemplateSlot {
+    std::string_view source;  // JSON text of an embedded template, until parsed
+    std::string path;
+    std::optional<WindowTemplate> parsed;
+  };
+  mutable std::map<std::string, TemplateSlot, std::less<>> templates_;
   std::map<std::string, Handler, std::less<>> handlers_;
   std::map<std::string, Stored, std::less<>> stored_;
   std::vector<std::unique_ptr<WindowState>> windows_;  // loaded, in load order
@@ -259,6 +266,7 @@ class Ui {
   std::optional<Hover> hover_;
   std::optional<ShownTip> shown_tip_;
   std::int64_t tip_shown_ms_ = 0;
+  bool tip_timer_ = false;  // the backend's tick is running
 };
 
 // The toolkit underneath: mirrors the layer's state and reports input back through Ui's input calls.
@@ -278,6 +286,9 @@ class Backend {
   virtual void window_activated(WindowState& w) = 0;
   virtual void control_changed(WindowState& w, ControlState& c, Prop p) = 0;
   virtual void tip_changed(const std::optional<Ui::ShownTip>& tip) = 0;
+  // The kit's 500 ms tick (Ui::timer_tick) is needed only while a hovered control's tip waits to
+  // show or a tip is shown; an idle program has no timer. Ticks fall on the clock's 500 ms grid.
+  virtual void tip_timer(bool running) { (void)running; }
 
   // Runs the toolkit's loop until done() is true. Must call ui.run_pending() when the layer has
   // deferred work.

@@ -260,4 +260,45 @@ TEST_F(Layer, HoverTipsFollowTheKitTimer) {
   EXPECT_EQ(tip(), "-");
 }
 
+// The layer asks for the kit's tick only while a tip waits to show or is shown.
+class TimerLog : public ui::HeadlessBackend {
+ public:
+  void tip_timer(bool running) override { running_ = running; }
+  bool running_ = false;
+};
+
+TEST(LayerTimer, TheTipTickRunsOnlyWhileATipIsPendingOrShown) {
+  TimerLog backend;
+  ui::Ui ui(backend);
+  ui.register_template(window("A", {button("b1", 10, 10), button("b2", 100, 10)}));
+  ui.load_window("A");
+  ui.attach_hover_tip(ui.get_control_handle("A", "b2"), ui::standard_tip("名字", 600));
+  EXPECT_FALSE(backend.running_) << "idle";
+
+  ui.mouse_enter("A", "b1");  // no tip there
+  EXPECT_FALSE(backend.running_);
+  ui.mouse_leave("A", "b1");
+  ui.mouse_enter("A", "b2");
+  EXPECT_TRUE(backend.running_) << "the tip waits for its delay";
+  backend.advance(1000);
+  ASSERT_TRUE(ui.shown_tip());
+  EXPECT_TRUE(backend.running_) << "the shown tip waits for its hide";
+  backend.advance(2000);
+  EXPECT_FALSE(ui.shown_tip());
+  EXPECT_FALSE(backend.running_) << "hidden after 2000 ms, until the mouse enters again";
+
+  ui.mouse_enter("A", "b2");
+  backend.advance(1000);
+  ui.mouse_move("A", "b2");
+  EXPECT_FALSE(backend.running_) << "a move hid it";
+  ui.mouse_enter("A", "b2");
+  ui.mouse_leave("A", "b2");
+  EXPECT_FALSE(backend.running_) << "left before the delay";
+
+  ui.mouse_enter("A", "b2");
+  ui.destroy_window("A");
+  ui.run_pending();
+  EXPECT_FALSE(backend.running_) << "the hovered window closed";
+}
+
 }  // namespace

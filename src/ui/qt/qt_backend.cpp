@@ -32,10 +32,32 @@ QtBackend::~QtBackend() {
 void QtBackend::attach(Ui& ui) {
   Backend::attach(ui);
   if (!tip_timer_) {
+    // One shot at a time, re-armed while the layer wants ticks; each lands on the next multiple
+    // of 500 ms of the clock, as an endless 500 ms timer would, but nothing wakes an idle program.
     tip_timer_ = new QTimer(context_.get());
-    QObject::connect(tip_timer_, &QTimer::timeout, context_.get(), [this] { ui_->timer_tick(); });
-    tip_timer_->start(500);
+    tip_timer_->setSingleShot(true);
+    tip_timer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(tip_timer_, &QTimer::timeout, context_.get(), [this] {
+      tip_ticking_ = false;
+      ui_->timer_tick();
+      if (tip_wanted_) arm_tip_timer();
+    });
   }
+}
+
+void QtBackend::tip_timer(bool running) {
+  tip_wanted_ = running;
+  if (running && !tip_ticking_) {
+    arm_tip_timer();
+  } else if (!running && tip_ticking_) {
+    tip_timer_->stop();
+    tip_ticking_ = false;
+  }
+}
+
+void QtBackend::arm_tip_timer() {
+  tip_ticking_ = true;
+  tip_timer_->start(static_cast<int>(500 - now_ms() % 500));
 }
 
 int QtBackend::screen_width() const {
