@@ -7,7 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <new>
 #include <utility>
 
 PictureBytes::PictureBytes(std::vector<unsigned char> owned) {
@@ -26,14 +26,30 @@ bool operator==(const PictureBytes& a, const PictureBytes& b) {
   return a.size() == b.size() && (a.data() == b.data() || std::equal(a.bytes_.begin(), a.bytes_.end(), b.bytes_.begin()));
 }
 
+bool picture_size_allowed(std::uint64_t width, std::uint64_t height) {
+  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+         width * height <= kMaxPicturePixels;
+}
+
 Image decode_png(std::span<const unsigned char> bytes) {
   Image out;
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return out;
+  // The header's size is only a claim: a few bytes can ask for terabytes.
+  if (!picture_size_allowed(img.width, img.height)) {
+    png_image_free(&img);
+    return out;
+  }
   img.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(img.width) * img.height);
+  std::vector<std::uint32_t> pixels;
+  try {
+    pixels.resize(static_cast<std::size_t>(img.width) * img.height);
+  } catch (const std::bad_alloc&) {
+    png_image_free(&img);
+    return out;
+  }
   if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr)) {
     png_image_free(&img);
     return out;
@@ -61,7 +77,9 @@ void jpeg_no_output(j_common_ptr) {}
 
 }  // namespace
 
-Image decode_jpeg(std::span<const unsigned char> bytes) {
+Image decode_jpeg(std::span<const unsigned char> bytes) { return decode_jpeg_scaled(bytes, 0, 0); }
+
+Image decode_jpeg_scaled(std::span<const unsigned char> bytes, int min_width, int min_height) {
   Image out;
   if (bytes.empty()) return out;
   jpeg_decompress_struct cinfo;
@@ -82,12 +100,29 @@ Image decode_jpeg(std::span<const unsigned char> bytes) {
     jpeg_destroy_decompress(&cinfo);
     return out;
   }
+  if (!picture_size_allowed(cinfo.image_width, cinfo.image_height)) {
+    jpeg_destroy_decompress(&cinfo);
+    return out;
+  }
   cinfo.out_color_space = JCS_RGB;
+  // The smallest of the decoder's own scalings (n/8) that still covers the wanted size.
+  if (min_width > 0 && min_height > 0) {
+    cinfo.scale_denom = 8;
+    for (cinfo.scale_num = 1; cinfo.scale_num < 8; ++cinfo.scale_num) {
+      jpeg_calc_output_dimensions(&cinfo);
+      if (cinfo.output_width >= unsigned(min_width) && cinfo.output_height >= unsigned(min_height)) break;
+    }
+  }
   jpeg_start_decompress(&cinfo);
   const int w = static_cast<int>(cinfo.output_width);
   const int h = static_cast<int>(cinfo.output_height);
-  pixels.resize(static_cast<std::size_t>(w) * h);
-  row.resize(static_cast<std::size_t>(w) * 3);
+  try {
+    pixels.resize(static_cast<std::size_t>(w) * h);
+    row.resize(static_cast<std::size_t>(w) * 3);
+  } catch (const std::bad_alloc&) {
+    jpeg_destroy_decompress(&cinfo);
+    return Image{};
+  }
   while (cinfo.output_scanline < cinfo.output_height) {
     const int y = static_cast<int>(cinfo.output_scanline);
     JSAMPROW rows[1] = {row.data()};
@@ -106,23 +141,13 @@ Image decode_jpeg(std::span<const unsigned char> bytes) {
   return out;
 }
 
-namespace {
-
-Image decode_any(std::span<const unsigned char> b) {
+Image decode_for_size(std::span<const unsigned char> b, int min_width, int min_height) {
   static const unsigned char png_sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (b.size() >= 8 && std::memcmp(b.data(), png_sig, 8) == 0) return decode_png(b);
-  if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return decode_jpeg(b);
+  if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return decode_jpeg_scaled(b, min_width, min_height);
   return {};
 }
 
-}  // namespace
-
 std::shared_ptr<const Image> decode_picture(const PictureBytes& bytes) {
-  if (bytes.empty()) return std::make_shared<const Image>();
-  if (!bytes.is_constant()) return std::make_shared<const Image>(decode_any(bytes.bytes()));
-  // One thread (the user-interface thread) decodes; the cache lives for the run.
-  static std::map<const unsigned char*, std::shared_ptr<const Image>> cache;
-  auto& slot = cache[bytes.data()];
-  if (!slot) slot = std::make_shared<const Image>(decode_any(bytes.bytes()));
-  return slot;
+  return std::make_shared<const Image>(decode_for_size(bytes.bytes(), 0, 0));
 }

@@ -35,8 +35,15 @@ struct Image {
   bool empty() const { return width == 0 || height == 0; }
 };
 
-// Decodes PNG (libpng) or JPEG (libjpeg); corrupt, truncated or unknown bytes give an empty image.
-// Constant pictures are decoded once and shared.
+// Decodes PNG (libpng) or JPEG (libjpeg); corrupt, truncated or unknown bytes, and pictures that
+// claim more than kMaxPictureSide pixels a side or kMaxPicturePixels in all, give an empty image.
+// Nothing is cached: whoever shows a picture keeps what it needs (the Qt kit keeps scaled pixmaps).
+inline constexpr std::uint64_t kMaxPictureSide = 16384;
+inline constexpr std::uint64_t kMaxPicturePixels = std::uint64_t(1) << 25;  // 128 MiB of pixels
 std::shared_ptr<const Image> decode_picture(const PictureBytes& bytes);
 Image decode_png(std::span<const unsigned char> bytes);
 Image decode_jpeg(std::span<const unsigned char> bytes);
+// For a picture shown at min_width x min_height: JPEG is decoded at the smallest of its eighths
+// (1/8 .. 8/8) that still covers that size, PNG at its own size. 0 x 0 is the full size.
+Image decode_for_size(std::span<const unsigned char> bytes, int min_width, int min_height);
+Image decode_jpeg_scaled(std::span<const unsigned char> bytes, int min_width, int min_height);

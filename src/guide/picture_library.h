@@ -28,8 +28,7 @@ class PictureLibrary {
   // Like find, but an unknown name gives EmptyPicture, so a bad name clears a box instead of
   // taking the program down (the data checks keep such names out).
   PictureBytes lookup(std::string_view name) const;
-  // The decoded picture. Writing one name to many boxes shares these pixels: constant bytes are
-  // decoded once.
+  // The picture decoded at full size, for checks; the boxes that show it decode their own scaled copy.
   std::shared_ptr<const Image> image(std::string_view name) const;
 
   const std::vector<std::string>& champions() const { return champions_; }

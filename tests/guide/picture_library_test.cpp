@@ -54,10 +54,9 @@ TEST(PictureLibrary, EmptyPictureIsZeroBytesAndUnknownNamesAreNotHeld) {
   EXPECT_TRUE(lib.lookup("大眼睛").empty());  // clears a box rather than failing
 }
 
-TEST(PictureLibrary, OneNameIsOnePictureDecodedOnce) {
+TEST(PictureLibrary, OneNameIsOnePicture) {
   const auto& lib = PictureLibrary::instance();
   EXPECT_EQ(lib.lookup("皇子").data(), lib.lookup("皇子").data());
-  EXPECT_EQ(lib.image("皇子").get(), lib.image("皇子").get());
   EXPECT_NE(lib.lookup("皇子"), lib.lookup("洛"));
 }
 

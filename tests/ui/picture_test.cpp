@@ -4,6 +4,9 @@
 #include <png.h>
 #include <jpeglib.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "common/picture.h"
@@ -76,12 +79,89 @@ TEST(Picture, BadBytesGiveAnEmptyPicture) {
   for (const auto& b : bad) EXPECT_TRUE(decode_picture(PictureBytes(b))->empty()) << b.size();
 }
 
-TEST(Picture, ConstantPicturesDecodeOnceAndShare) {
+TEST(Picture, ConstantBytesAreSharedAndCompareByContent) {
   static const auto bytes = make_png(3, 3, 0xFF0000FF);
   auto p = PictureBytes::constant(bytes);
-  EXPECT_EQ(decode_picture(p).get(), decode_picture(PictureBytes::constant(bytes)).get());
+  EXPECT_EQ(p.data(), bytes.data());
   EXPECT_TRUE(EmptyPicture.empty());
   EXPECT_EQ(p, PictureBytes(bytes));
+}
+
+std::uint32_t be32(const unsigned char* p) { return std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+
+void put_be32(unsigned char* p, std::uint32_t v) {
+  p[0] = v >> 24;
+  p[1] = v >> 16;
+  p[2] = v >> 8;
+  p[3] = v;
+}
+
+// A small valid PNG whose header then claims width x height (the header's CRC made to match).
+std::vector<unsigned char> png_claiming(std::uint32_t width, std::uint32_t height) {
+  auto b = make_png(1, 1, 0xFF000000);
+  unsigned char* ihdr = b.data() + 8;  // length, "IHDR", width, height, ...
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(ihdr) + 4, 4), "IHDR");
+  put_be32(ihdr + 8, width);
+  put_be32(ihdr + 12, height);
+  put_be32(ihdr + 8 + be32(ihdr), static_cast<std::uint32_t>(crc32(0, ihdr + 4, 4 + be32(ihdr))));
+  return b;
+}
+
+// A small valid JPEG whose frame header then claims width x height.
+std::vector<unsigned char> jpeg_claiming(std::uint16_t width, std::uint16_t height) {
+  auto b = make_jpeg(8, 8);
+  for (std::size_t i = 2; i + 9 < b.size(); ++i)
+    if (b[i] == 0xFF && b[i + 1] == 0xC0) {  // SOF0: length, precision, height, width
+      b[i + 5] = height >> 8;
+      b[i + 6] = height & 0xFF;
+      b[i + 7] = width >> 8;
+      b[i + 8] = width & 0xFF;
+      return b;
+    }
+  ADD_FAILURE() << "no SOF0";
+  return b;
+}
+
+TEST(Picture, TinyFilesClaimingHugeSizesAreRefusedBeforeAllocating) {
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+  };
+  const Case cases[] = {
+      {"PNG 1000000 x 1000000", png_claiming(1000000, 1000000)},
+      {"PNG 16385 x 1", png_claiming(16385, 1)},
+      {"JPEG 20039 x 35152", jpeg_claiming(20039, 35152)},
+      {"JPEG 8000 x 8000", jpeg_claiming(8000, 8000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_LT(c.bytes.size(), 700u);
+    EXPECT_TRUE(decode_png(c.bytes).empty());
+    EXPECT_TRUE(decode_jpeg(c.bytes).empty());
+    EXPECT_TRUE(decode_picture(PictureBytes(c.bytes))->empty());
+    EXPECT_TRUE(decode_for_size(c.bytes, 30, 30).empty());
+  }
+  EXPECT_EQ(decode_jpeg(jpeg_claiming(4000, 2000)).width, 4000) << "a large picture within the bounds decodes";
+}
+
+TEST(Picture, JpegDecodesAtTheSmallestEighthThatCoversTheShownSize) {
+  const auto jpg = make_jpeg(1162, 750);
+  struct Case {
+    int want_w, want_h, w, h;
+  };
+  const Case cases[] = {
+      {552, 392, 727, 469},  // 4/8 (581 x 375) is too short: 5/8
+      {25, 25, 146, 94},     // 1/8
+      {1162, 750, 1162, 750},
+      {2000, 2000, 1162, 750},  // never more than the picture
+      {0, 0, 1162, 750},        // full size
+  };
+  for (const Case& c : cases) {
+    const Image img = decode_for_size(jpg, c.want_w, c.want_h);
+    EXPECT_EQ(std::pair(img.width, img.height), std::pair(c.w, c.h)) << c.want_w << "x" << c.want_h;
+    EXPECT_EQ(img.pixels.size(), std::size_t(img.width) * img.height);
+  }
+  EXPECT_EQ(decode_for_size(make_png(120, 120, 0xFF102030), 25, 25).width, 120) << "PNG decodes at its own size";
 }
 
 }  // namespace

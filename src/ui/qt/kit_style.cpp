@@ -100,43 +100,38 @@ Qt::Alignment label_alignment(int align) {
 
 // ---------------------------------------------------------------- pictures
 
-PictureCache::Entry* PictureCache::entry(const PictureBytes& bytes) {
-  if (bytes.empty()) return nullptr;
-  const std::pair key{bytes.data(), bytes.size()};
-  if (auto it = entries_.find(key); it != entries_.end()) return &it->second;
+namespace {
+
+// The decoded pixels as a QImage, without a copy; the QImage keeps them alive.
+QImage wrap(Image&& decoded) {
+  if (decoded.empty()) return {};
+  auto* keep = new Image(std::move(decoded));
+  return QImage(reinterpret_cast<const uchar*>(keep->pixels.data()), keep->width, keep->height,
+                static_cast<qsizetype>(keep->width) * 4, QImage::Format_ARGB32,
+                [](void* p) { delete static_cast<Image*>(p); }, keep);
+}
+
+}  // namespace
+
+QImage PictureCache::image(const PictureBytes& bytes) { return wrap(decode_for_size(bytes.bytes(), 0, 0)); }
+
+QPixmap PictureCache::scaled(const PictureBytes& bytes, QSize size) {
+  if (bytes.empty() || size.isEmpty()) return {};
+  const Key key{bytes.data(), bytes.size(), size.width(), size.height()};
+  if (auto it = entries_.find(key); it != entries_.end()) return it->second.pixmap;
   if (!bytes.is_constant() && owned_ >= 128) {
     // Pictures written at run time come and go; drop the old ones rather than grow for ever.
     std::erase_if(entries_, [](const auto& e) { return !e.second.bytes.is_constant(); });
     owned_ = 0;
   }
-  Entry e;
-  e.bytes = bytes;
-  std::shared_ptr<const Image> img = decode_picture(bytes);
-  if (img && !img->empty()) {
-    // The QImage reads the decoded pixels in place and keeps them alive.
-    auto* keep = new std::shared_ptr<const Image>(img);
-    e.image = QImage(reinterpret_cast<const uchar*>(img->pixels.data()), img->width, img->height,
-                     static_cast<qsizetype>(img->width) * 4, QImage::Format_ARGB32,
-                     [](void* p) { delete static_cast<std::shared_ptr<const Image>*>(p); }, keep);
-  }
+  const QImage decoded = wrap(decode_for_size(bytes.bytes(), size.width(), size.height()));
+  QPixmap pix;
+  if (!decoded.isNull())
+    pix = QPixmap::fromImage(decoded.size() == size
+                                 ? decoded
+                                 : decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   if (!bytes.is_constant()) ++owned_;
-  return &entries_.emplace(key, std::move(e)).first->second;
-}
-
-QImage PictureCache::image(const PictureBytes& bytes) {
-  Entry* e = entry(bytes);
-  return e ? e->image : QImage();
-}
-
-QPixmap PictureCache::scaled(const PictureBytes& bytes, QSize size) {
-  Entry* e = entry(bytes);
-  if (!e || e->image.isNull() || size.isEmpty()) return {};
-  for (const auto& [s, pix] : e->sizes)
-    if (s == size) return pix;
-  QPixmap pix = e->image.size() == size
-                    ? QPixmap::fromImage(e->image)
-                    : QPixmap::fromImage(e->image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-  e->sizes.emplace_back(size, pix);
+  entries_.emplace(key, Entry{bytes, pix});
   return pix;
 }
 

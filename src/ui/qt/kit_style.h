@@ -39,29 +39,35 @@ std::string utf8(const QString& s);
 // Label alignment 0..8: horizontal = value / 3, vertical = value % 3; anything else centres.
 Qt::Alignment label_alignment(int align);
 
-// Decoded pictures wrapped without copying, and their smooth scalings, cached per picture and size.
+// Pictures as shown: each decoded when first painted, at the size it is painted, and kept only as
+// that scaled pixmap (the full-size pixels are dropped at once). One entry per picture and size.
 class PictureCache {
  public:
-  // The picture as decoded; null for empty or undecodable bytes.
-  QImage image(const PictureBytes& bytes);
+  // The picture as decoded, full size, uncached (window icons); null for empty or undecodable bytes.
+  static QImage image(const PictureBytes& bytes);
   // The picture stretched to exactly `size` device pixels; null for empty or undecodable bytes.
   QPixmap scaled(const PictureBytes& bytes, QSize size);
   std::size_t entries() const { return entries_.size(); }
 
  private:
-  struct Entry {
-    PictureBytes bytes;  // keeps owned bytes alive so their address stays a valid key
-    QImage image;
-    std::vector<std::pair<QSize, QPixmap>> sizes;
+  struct Key {
+    const unsigned char* data;
+    std::size_t bytes;
+    int width, height;
+    bool operator==(const Key&) const = default;
   };
   struct KeyHash {
-    std::size_t operator()(const std::pair<const unsigned char*, std::size_t>& k) const {
-      return std::hash<const void*>()(k.first) ^ (k.second * 0x9E3779B97F4A7C15ull);
+    std::size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.data) ^ (k.bytes * 0x9E3779B97F4A7C15ull) ^
+             (std::size_t(k.width) << 16 ^ std::size_t(k.height)) * 0xC2B2AE3D27D4EB4Full;
     }
   };
-  Entry* entry(const PictureBytes& bytes);
+  struct Entry {
+    PictureBytes bytes;  // keeps owned bytes alive so their address stays a valid key
+    QPixmap pixmap;
+  };
 
-  std::unordered_map<std::pair<const unsigned char*, std::size_t>, Entry, KeyHash> entries_;
+  std::unordered_map<Key, Entry, KeyHash> entries_;
   std::size_t owned_ = 0;  // entries over bytes written at run time (not embedded)
 };
 

@@ -283,6 +283,7 @@ KitWindow::KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner)
   if (w.modal) setWindowModality(Qt::ApplicationModal);
   build_controls(w);
   sync_geometry(w);
+  for (std::size_t i = 0; i < controls_.size(); ++i) edit_focus_policy(i);
   setEnabled(w.enabled);
   // The window, not its first edit box, holds the focus when it activates: the user's first click
   // into a box is then what focuses it (and raises its event), and Esc reaches the window.
@@ -402,6 +403,16 @@ void KitWindow::set_control_visible(const ControlState& c, std::size_t index) {
   controls_[index].widget->setVisible(k != ControlKind::Inert && c.visible && (!is_button(k) || c.shown));
 }
 
+void KitWindow::edit_focus_policy(std::size_t index) {
+  // An edit box wholly outside its window can never be seen or clicked: it takes no focus, so no
+  // caret blinks in it (and wakes the program) while nothing is typed.
+  if (!is_edit(controls_[index].kind)) return;
+  QWidget* edit = controls_[index].widget;
+  const bool reachable = QRect(edit->mapTo(this, QPoint(0, 0)), edit->size()).intersects(QRect(QPoint(0, 0), maximumSize()));
+  edit->setFocusPolicy(reachable ? Qt::StrongFocus : Qt::NoFocus);
+  if (!reachable && edit->hasFocus()) setFocus(Qt::OtherFocusReason);
+}
+
 void KitWindow::set_edit_text(std::size_t index, const std::string& text) {
   Control& c = controls_[index];
   c.crlf = text.find("\r\n") != std::string::npos;
@@ -439,7 +450,10 @@ void KitWindow::sync_control(const ControlState& c, std::size_t index, Prop p) {
     case Prop::Left:
     case Prop::Top:
     case Prop::Width:
-    case Prop::Height: widget->setGeometry(c.x, c.y, c.width, c.height); break;
+    case Prop::Height:
+      widget->setGeometry(c.x, c.y, c.width, c.height);
+      edit_focus_policy(index);
+      break;
     case Prop::Visible:
     case Prop::Shown: set_control_visible(c, index); break;
     case Prop::Align:

@@ -109,6 +109,7 @@ class KitWindow : public QWidget {
   QWidget* make_control(const ControlTemplate& t, std::size_t index);
   void typed(std::size_t index, const QString& text);
   void set_edit_text(std::size_t index, const std::string& text);
+  void edit_focus_policy(std::size_t index);
   void set_control_visible(const ControlState& c, std::size_t index);
   QRect close_rect() const;
   Qt::WindowFlags wanted_flags(bool topmost) const;

@@ -1,0 +1,63 @@
+// An idle program has nothing ticking: the tip timer runs only while a tip is pending or shown,
+// and an edit box outside its window takes no focus, so no caret blinks there.
+#include <QEnterEvent>
+#include <QLineEdit>
+
+#include "qt/qt_support.h"
+
+namespace qt_test {
+namespace {
+
+const char* const kBar = R"({
+  "name": "Bar", "rect": [40, 40, 300, 60], "border": "none", "skin": false,
+  "controls": [
+    {"name": "icon", "kind": "picture", "rect": [10, 10, 40, 40]},
+    {"name": "plain", "kind": "label", "rect": [60, 10, 40, 40], "text": "无"},
+    {"name": "seen", "kind": "edit", "rect": [110, 10, 100, 24]},
+    {"name": "unseen", "kind": "plain_edit", "rect": [250, 224, 80, 20]}
+  ]})";
+
+class Idle : public QtTest {
+ protected:
+  void SetUp() override {
+    ui.register_template(window(kBar));
+    ASSERT_TRUE(ui.load_window("Bar"));
+  }
+  void enter(const char* control) {
+    QWidget* w = widget("Bar", control);
+    QEnterEvent e(QPointF(5, 5), QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(w, &e);
+  }
+  void leave(const char* control) {
+    QEvent e(QEvent::Leave);
+    QApplication::sendEvent(widget("Bar", control), &e);
+  }
+};
+
+TEST_F(Idle, TheTipTimerIsArmedOnlyWhileATipWaitsOrShows) {
+  ui.attach_hover_tip(ui.get_control_handle("Bar", "icon"), ui::standard_tip("剑姬"));
+  EXPECT_FALSE(backend.tip_timer_armed());
+  enter("plain");
+  EXPECT_FALSE(backend.tip_timer_armed()) << "no tip to wait for";
+  leave("plain");
+  enter("icon");
+  EXPECT_TRUE(backend.tip_timer_armed());
+  spin_until([&] { return ui.shown_tip().has_value(); });
+  ASSERT_TRUE(ui.shown_tip()) << "the tick came";
+  EXPECT_TRUE(backend.tip_timer_armed()) << "to hide it after 2000 ms";
+  leave("icon");
+  EXPECT_FALSE(ui.shown_tip());
+  EXPECT_FALSE(backend.tip_timer_armed());
+}
+
+TEST_F(Idle, AnEditBoxOutsideItsWindowTakesNoFocus) {
+  EXPECT_EQ(widget("Bar", "unseen")->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(widget("Bar", "seen")->focusPolicy(), Qt::StrongFocus);
+  ui.write_property("Bar", "unseen", ui::Prop::Top, 20);  // moved into view: reachable again
+  EXPECT_EQ(widget("Bar", "unseen")->focusPolicy(), Qt::StrongFocus);
+  ui.write_property("Bar", "unseen", ui::Prop::Top, 224);
+  EXPECT_EQ(widget("Bar", "unseen")->focusPolicy(), Qt::NoFocus);
+}
+
+}  // namespace
+}  // namespace qt_test
