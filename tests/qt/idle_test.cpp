@@ -1,5 +1,6 @@
 // An idle program has nothing ticking: the tip timer runs only while a tip is pending or shown,
-// and an edit box outside its window takes no focus, so no caret blinks there.
+// and an edit box outside its window takes no focus, so no caret blinks there. A hidden window
+// that stays loaded holds no native window and no backing store.
 #include <QEnterEvent>
 #include <QLineEdit>
 
@@ -57,6 +58,31 @@ TEST_F(Idle, AnEditBoxOutsideItsWindowTakesNoFocus) {
   EXPECT_EQ(widget("Bar", "unseen")->focusPolicy(), Qt::StrongFocus);
   ui.write_property("Bar", "unseen", ui::Prop::Top, 224);
   EXPECT_EQ(widget("Bar", "unseen")->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(Idle, AHiddenWindowKeepsNoNativeWindowAndComesBackAsItWas) {
+  ui.write_picture("Bar", "icon", png(solid({8, 8}, Qt::red)));
+  ui.write_property("Bar", ui::Prop::Visible, 1);
+  QWidget* bar = widget("Bar");
+  ASSERT_TRUE(bar->isVisible());
+  ASSERT_NE(bar->windowHandle(), nullptr);
+  const QRect where = bar->geometry();
+
+  ui.write_property("Bar", ui::Prop::Visible, 0);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(bar->windowHandle(), nullptr) << "native window and backing store released";
+  EXPECT_EQ(widget("Bar"), bar) << "still loaded";
+
+  ui.write_text("Bar", "plain", "有");  // written while hidden
+  ui.write_property("Bar", ui::Prop::Visible, 1);
+  ASSERT_TRUE(bar->isVisible());
+  ASSERT_NE(bar->windowHandle(), nullptr);
+  EXPECT_EQ(bar->windowRole(), QStringLiteral("Bar"));
+  EXPECT_EQ(bar->geometry(), where);
+  EXPECT_EQ(bar->geometry().topLeft(), QPoint(ui.read_property("Bar", ui::Prop::Left), ui.read_property("Bar", ui::Prop::Top)));
+  const QImage shot = grab(bar);
+  EXPECT_EQ(shot.pixelColor(30, 30), QColor(Qt::red)) << "the picture is painted again";
+  EXPECT_FALSE(ink(shot, QRect(60, 10, 40, 40), shot.pixelColor(1, 1)).isEmpty()) << "the new text is painted";
 }
 
 }  // namespace

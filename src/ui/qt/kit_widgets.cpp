@@ -487,6 +487,9 @@ void KitWindow::sync_shown(const WindowState& w) {
     show();
   } else {
     hide();
+    // A hidden window that stays loaded keeps no native window and no backing store (its pixels,
+    // width x height x 4 bytes); showing it again builds them anew from the widgets.
+    if (testAttribute(Qt::WA_WState_Created)) destroy(true, true);
   }
 }
 
