@@ -3,9 +3,12 @@
 #include <QFontDatabase>
 #include <QHash>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <thread>
 #include <tuple>
 
 namespace ui::kit {
@@ -115,24 +118,60 @@ QImage wrap(Image&& decoded) {
 
 QImage PictureCache::image(const PictureBytes& bytes) { return wrap(decode_for_size(bytes.bytes(), 0, 0)); }
 
-QPixmap PictureCache::scaled(const PictureBytes& bytes, QSize size) {
-  if (bytes.empty() || size.isEmpty()) return {};
-  const Key key{bytes.data(), bytes.size(), size.width(), size.height()};
-  if (auto it = entries_.find(key); it != entries_.end()) return it->second.pixmap;
+namespace {
+
+// The picture decoded for `size` and stretched to it exactly; null for undecodable bytes.
+QImage decode_scaled(const PictureBytes& bytes, QSize size) {
+  const QImage decoded = wrap(decode_for_size(bytes.bytes(), size.width(), size.height()));
+  if (decoded.isNull() || decoded.size() == size) return decoded;
+  return decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
+
+QPixmap PictureCache::insert(const PictureBytes& bytes, QSize size, const QImage& scaled) {
   if (!bytes.is_constant() && owned_ >= 128) {
     // Pictures written at run time come and go; drop the old ones rather than grow for ever.
     std::erase_if(entries_, [](const auto& e) { return !e.second.bytes.is_constant(); });
     owned_ = 0;
   }
-  const QImage decoded = wrap(decode_for_size(bytes.bytes(), size.width(), size.height()));
-  QPixmap pix;
-  if (!decoded.isNull())
-    pix = QPixmap::fromImage(decoded.size() == size
-                                 ? decoded
-                                 : decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   if (!bytes.is_constant()) ++owned_;
-  entries_.emplace(key, Entry{bytes, pix});
+  QPixmap pix = scaled.isNull() ? QPixmap() : QPixmap::fromImage(scaled);
+  entries_.insert_or_assign(key(bytes, size), Entry{bytes, pix});
   return pix;
+}
+
+QPixmap PictureCache::scaled(const PictureBytes& bytes, QSize size) {
+  if (bytes.empty() || size.isEmpty()) return {};
+  if (auto it = entries_.find(key(bytes, size)); it != entries_.end()) return it->second.pixmap;
+  return insert(bytes, size, decode_scaled(bytes, size));
+}
+
+void PictureCache::prepare(const std::vector<std::pair<PictureBytes, QSize>>& wanted) {
+  struct Job {
+    PictureBytes bytes;
+    QSize size;
+    QImage image;
+  };
+  std::vector<Job> jobs;
+  for (const auto& [bytes, size] : wanted) {
+    if (bytes.empty() || size.isEmpty() || entries_.count(key(bytes, size))) continue;
+    if (std::none_of(jobs.begin(), jobs.end(), [&](const Job& j) { return key(j.bytes, j.size) == key(bytes, size); }))
+      jobs.push_back({bytes, size, {}});
+  }
+  constexpr std::size_t kPerThread = 4;  // below this a thread costs more than it saves
+  const std::size_t threads =
+      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), jobs.size() / kPerThread);
+  if (threads < 2) return;  // painting decodes them one by one
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) jobs[i].image = decode_scaled(jobs[i].bytes, jobs[i].size);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (auto& t : helpers) t.join();
+  for (const Job& j : jobs) insert(j.bytes, j.size, j.image);
 }
 
 }  // namespace ui::kit

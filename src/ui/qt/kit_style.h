@@ -47,6 +47,10 @@ class PictureCache {
   static QImage image(const PictureBytes& bytes);
   // The picture stretched to exactly `size` device pixels; null for empty or undecodable bytes.
   QPixmap scaled(const PictureBytes& bytes, QSize size);
+  // Decodes and scales, side by side on a few short-lived threads, the pictures a window is about
+  // to paint that are not cached yet (a catalogue page's forty-odd portraits), so its first paint
+  // waits for the slowest of them rather than for their sum. Joined before it returns.
+  void prepare(const std::vector<std::pair<PictureBytes, QSize>>& wanted);
   std::size_t entries() const { return entries_.size(); }
 
  private:
@@ -66,6 +70,11 @@ class PictureCache {
     PictureBytes bytes;  // keeps owned bytes alive so their address stays a valid key
     QPixmap pixmap;
   };
+
+  static Key key(const PictureBytes& bytes, QSize size) {
+    return {bytes.data(), bytes.size(), size.width(), size.height()};
+  }
+  QPixmap insert(const PictureBytes& bytes, QSize size, const QImage& scaled);
 
   std::unordered_map<Key, Entry, KeyHash> entries_;
   std::size_t owned_ = 0;  // entries over bytes written at run time (not embedded)

@@ -29,6 +29,8 @@ class KitControl : public QWidget {
   void set_align(int align);
   void set_picture(const PictureBytes& picture);
   bool takes_clicks() const { return clicks_; }
+  // The picture it paints and the device pixels it paints it at; empty when it paints none.
+  std::pair<PictureBytes, QSize> painted_picture() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -82,6 +84,9 @@ class KitWindow : public QWidget {
   QWidget* control_widget(std::string_view name) const;
   // Off screen at once, silent, deleted by the event loop.
   void close_now();
+  // Decodes the pictures its shown controls are about to paint for the first time, side by side:
+  // those within the window's area, which painting would decode one by one.
+  void prepare_pictures(const WindowState& w);
 
   void clicked(const std::string& control);
 

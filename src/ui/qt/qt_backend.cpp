@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include "ui/qt/kit_widgets.h"
 
 namespace ui {
@@ -19,6 +21,11 @@ kit::KitWindow* native(const WindowState& w) { return static_cast<kit::KitWindow
 }  // namespace
 
 QtBackend::QtBackend() : context_(std::make_unique<QObject>()) {
+  // Memory given back when windows close: large blocks (backing stores, decoded pictures) always
+  // come from their own mappings, and the short-lived picture decoders share the main heap
+  // instead of each leaving a heap of its own behind.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_ARENA_MAX, 1);
   clock_.start();
   // Windows are closed by the layer, never by Qt deciding the last one has gone.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -89,7 +96,10 @@ void QtBackend::window_closed(WindowState& w) {
 }
 
 void QtBackend::window_shown(WindowState& w) {
-  if (kit::KitWindow* window = native(w)) window->sync_shown(w);
+  kit::KitWindow* window = native(w);
+  if (!window) return;
+  if (w.visible) window->prepare_pictures(w);
+  window->sync_shown(w);
 }
 
 void QtBackend::window_geometry(WindowState& w) {
