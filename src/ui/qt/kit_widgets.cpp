@@ -242,10 +242,9 @@ void KitControl::paint_label(QPainter& p) {
   if (text_.isEmpty()) return;
   p.setFont(font_);
   if (wrap_stale_) {
-    // Break lines only when the box can show more than one; a one-line box clips instead.
-    const QFontMetrics fm(font_);
-    wrap_ = text_.contains(QLatin1Char('\n')) ||
-            (fm.horizontalAdvance(text_) > width() && height() >= 2 * fm.lineSpacing());
+    // Break lines only when the box can show more than one; a one-line box clips instead. A text
+    // that fits is drawn alike either way, so it is not measured first.
+    wrap_ = text_.contains(QLatin1Char('\n')) || height() >= 2 * QFontMetrics(font_).lineSpacing();
     wrap_stale_ = false;
   }
   p.setPen(isEnabled() ? color_ : dimmed(color_));
