@@ -3,7 +3,7 @@
 
 Runs both programs under one Xvfb display (started here, no window manager), several times, and
 prints medians: wall and CPU time from exec to the first window painted, idle wake-ups per second
-with the bar shown, resident memory idle and after all nineteen lineup pages were opened, and the
+with the bar and the donation appeal shown (as start-up leaves them), resident memory idle and after all nineteen lineup pages were opened, and the
 time from a click to the window it opens being painted. Both programs print timing marks on stderr
 when QINGWU_PAINT_MARKS is set (src/app/paint_marks.h); the user's input is real X input (xdotool).
 
@@ -121,14 +121,13 @@ def one_run(build, idle_s, env):
         paint = q.wait_mark("paint", "NoticeBox")
         r["wall"] = (paint[1] - q.started_ns) / 1e6
         r["cpu"] = paint[2] / 1e3
-        # Four start-up notices, then the donation appeal: each closes on Esc. The bar shows with the appeal.
+        # Four start-up notices, each closed by Esc; then the donation appeal and the bar show, and
+        # stay so while idle, as start-up leaves them.
         for _ in range(3):
             xdo("key", "Escape", env=env)
             q.wait_mark("paint", "NoticeBox")
         xdo("key", "Escape", env=env)
         q.wait_mark("paint", "MainBar")
-        time.sleep(0.3)
-        xdo("key", "Escape", env=env)
         xdo("mousemove", 1900, 1060, env=env)  # nothing hovered
         time.sleep(1.0)
 
@@ -190,23 +189,25 @@ def main():
         xvfb.wait()
 
     med = {k: statistics.median(r[k] for r in runs) for k in runs[0]}
+    best = {k: min(r[k] for r in runs) for k in runs[0]}
     rows = [
-        ("exec -> first window (NoticeBox) painted, ms", med["wall"], med["floor_wall"], 1.2),
-        ("CPU to that paint, ms", med["cpu"], med["floor_cpu"], 1.3),
-        ("idle wake-ups /s, bar shown, nothing hovered", med["wakeups"], med["floor_wakeups"], None),
-        ("RSS idle after start-up, MiB", med["rss_idle"], med["floor_rss"], 1.3),
-        ("RSS after all 19 lineup pages opened, MiB", med["rss_pages"], med["floor_rss"], 1.8),
-        ("查看阵容 -> catalogue page 1 painted, ms", med["catalogue"], None, None),
-        ("使用 -> new lineup page painted, ms (floor: new bare window)", med["page"], med["floor_page"], 1.1),
+        ("exec -> first window (NoticeBox) painted, ms", "wall", "floor_wall", 1.2),
+        ("CPU to that paint, ms", "cpu", "floor_cpu", 1.3),
+        ("idle wake-ups /s, bar shown, nothing hovered", "wakeups", "floor_wakeups", None),
+        ("RSS idle after start-up, MiB", "rss_idle", "floor_rss", 1.3),
+        ("RSS after all 19 lineup pages opened, MiB", "rss_pages", "floor_rss", 1.8),
+        ("查看阵容 -> catalogue page 1 painted, ms", "catalogue", None, None),
+        ("使用 -> new lineup page painted, ms (floor: new bare window)", "page", "floor_page", 1.1),
     ]
-    print(f"medians of {args.runs} runs, side by side under Xvfb\n")
-    print(f"| what | qingwu | floor | ratio | goal |")
-    print(f"|---|---|---|---|---|")
+    print(f"medians of {args.runs} runs, side by side under Xvfb (in brackets: the best run, which a busy")
+    print("machine disturbs least)\n")
+    print("| what | qingwu | floor | ratio | goal |")
+    print("|---|---|---|---|---|")
     for what, ours, floor, goal in rows:
-        ratio = f"{ours / floor:.2f}" if floor else "—"
-        floor_s = f"{floor:.1f}" if floor is not None else "—"
+        ratio = f"{med[ours] / med[floor]:.2f} [{best[ours] / best[floor]:.2f}]" if floor and med[floor] else "—"
+        floor_s = f"{med[floor]:.1f} [{best[floor]:.1f}]" if floor else "—"
         goal_s = f"<= {goal}" if goal else ("0 /s" if "wake" in what else "<= 20 ms")
-        print(f"| {what} | {ours:.1f} | {floor_s} | {ratio} | {goal_s} |")
+        print(f"| {what} | {med[ours]:.1f} [{best[ours]:.1f}] | {floor_s} | {ratio} | {goal_s} |")
 
 
 if __name__ == "__main__":
