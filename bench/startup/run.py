@@ -3,9 +3,10 @@
 
 Runs both programs under one Xvfb display (started here, no window manager), several times, and
 prints medians: wall and CPU time from exec to the first window painted, idle wake-ups per second
-with the bar and the donation appeal shown (as start-up leaves them), resident memory idle and after all nineteen lineup pages were opened, and the
-time from a click to the window it opens being painted. Both programs print timing marks on stderr
-when QINGWU_PAINT_MARKS is set (src/app/paint_marks.h); the user's input is real X input (xdotool).
+with the bar and the donation appeal shown (as start-up leaves them), resident memory idle and
+after all nineteen lineup pages were opened, and the time from a click to the window it opens
+being painted. Both programs print timing marks on stderr when QINGWU_PAINT_MARKS is set
+(src/app/paint_marks.h); the user's input is real X input (xdotool).
 
     bench/startup/run.py [--build build] [--runs 5] [--idle 10]
 """
