@@ -29,5 +29,31 @@ TEST(PictureCache, PreparedPicturesAreTheOnesPaintingWouldDecode) {
   EXPECT_TRUE(prepared.scaled(wanted.back().first, QSize(10, 12)).isNull());
 }
 
+class ClosedWindows : public QtTest {};
+
+TEST_F(ClosedWindows, LargePicturesNoWindowShowsAreLetGoSmallOnesKept) {
+  for (const char* name : {"A", "B"})
+    ui.register_template(window(std::string(R"({"name": ")") + name + R"(", "rect": [0, 0, 300, 300], "border": "none",
+      "skin": false, "controls": [{"name": "big", "kind": "picture", "rect": [0, 0, 200, 200]},
+                                  {"name": "icon", "kind": "picture", "rect": [250, 0, 20, 20]}]})"));
+  const PictureBytes big = png(solid({200, 200}, Qt::blue)), icon = png(solid({20, 20}, Qt::red));
+  for (const char* name : {"A", "B"}) {
+    ASSERT_TRUE(ui.load_window(name));
+    ui.write_picture(name, "big", big);
+    ui.write_picture(name, "icon", icon);
+    grab(widget(name));
+  }
+  EXPECT_EQ(backend.pictures().entries(), 2u);
+  ui.destroy_window("A");
+  ui.process_events();
+  EXPECT_EQ(backend.pictures().entries(), 2u) << "B still shows both";
+  ui.destroy_window("B");
+  ui.process_events();
+  EXPECT_EQ(backend.pictures().entries(), 1u) << "the 200 x 200 one went, the icon stays";
+  ASSERT_TRUE(ui.load_window("A"));
+  ui.write_picture("A", "big", big);
+  EXPECT_EQ(grab(widget("A")).pixelColor(100, 100), QColor(Qt::blue)) << "decoded again when shown again";
+}
+
 }  // namespace
 }  // namespace qt_test

@@ -147,6 +147,14 @@ QPixmap PictureCache::scaled(const PictureBytes& bytes, QSize size) {
   return insert(bytes, size, decode_scaled(bytes, size));
 }
 
+void PictureCache::release_unheld() {
+  constexpr qint64 kLarge = 64 * 1024;  // bytes of pixels; icons and portraits stay
+  std::erase_if(entries_, [](const auto& e) {
+    const QPixmap& pix = e.second.pixmap;
+    return !pix.isNull() && pix.isDetached() && qint64(pix.width()) * pix.height() * 4 >= kLarge;
+  });
+}
+
 void PictureCache::prepare(const std::vector<std::pair<PictureBytes, QSize>>& wanted) {
   struct Job {
     PictureBytes bytes;

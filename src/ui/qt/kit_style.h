@@ -51,6 +51,9 @@ class PictureCache {
   // to paint that are not cached yet (a catalogue page's forty-odd portraits), so its first paint
   // waits for the slowest of them rather than for their sum. Joined before it returns.
   void prepare(const std::vector<std::pair<PictureBytes, QSize>>& wanted);
+  // Drops the large pixmaps that no control holds any more (their windows closed): one shown again
+  // is decoded again, which costs less than keeping every closed window's pictures for the run.
+  void release_unheld();
   std::size_t entries() const { return entries_.size(); }
 
  private:

@@ -155,6 +155,11 @@ std::pair<PictureBytes, QSize> KitControl::painted_picture() const {
   return {picture_, (QSizeF(size()) * devicePixelRatioF()).toSize()};
 }
 
+void KitControl::release_pixmap() {
+  pixmap_ = QPixmap();
+  pixmap_stale_ = true;
+}
+
 bool KitControl::paint_picture(QPainter& p) {
   if (picture_.empty()) return false;
   const qreal dpr = devicePixelRatioF();
@@ -528,6 +533,12 @@ void KitWindow::prepare_pictures(const WindowState& w) {
       wanted.push_back(std::move(picture));
   }
   backend_.pictures().prepare(wanted);
+}
+
+void KitWindow::release_pictures() {
+  for (const Control& c : controls_)
+    if (!is_edit(c.kind)) static_cast<KitControl*>(c.widget)->release_pixmap();
+  backend_.pictures().release_unheld();
 }
 
 void KitWindow::clicked(const std::string& control) {

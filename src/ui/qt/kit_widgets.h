@@ -31,6 +31,7 @@ class KitControl : public QWidget {
   bool takes_clicks() const { return clicks_; }
   // The picture it paints and the device pixels it paints it at; empty when it paints none.
   std::pair<PictureBytes, QSize> painted_picture() const;
+  void release_pixmap();
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -87,6 +88,8 @@ class KitWindow : public QWidget {
   // Decodes the pictures its shown controls are about to paint for the first time, side by side:
   // those within the window's area, which painting would decode one by one.
   void prepare_pictures(const WindowState& w);
+  // Lets go of the pixmaps its controls paint, and the cache of those no other window holds.
+  void release_pictures();
 
   void clicked(const std::string& control);
 

@@ -91,7 +91,10 @@ void QtBackend::window_built(WindowState& w) {
 }
 
 void QtBackend::window_closed(WindowState& w) {
-  if (kit::KitWindow* window = native(w)) window->close_now();
+  if (kit::KitWindow* window = native(w)) {
+    window->close_now();
+    window->release_pictures();
+  }
   w.native = nullptr;
 }
 
