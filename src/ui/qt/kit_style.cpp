@@ -167,10 +167,9 @@ void PictureCache::prepare(const std::vector<std::pair<PictureBytes, QSize>>& wa
     if (std::none_of(jobs.begin(), jobs.end(), [&](const Job& j) { return key(j.bytes, j.size) == key(bytes, size); }))
       jobs.push_back({bytes, size, {}});
   }
-  constexpr std::size_t kPerThread = 4;  // below this a thread costs more than it saves
-  const std::size_t threads =
-      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), jobs.size() / kPerThread);
-  if (threads < 2) return;  // painting decodes them one by one
+  // A thread starts in tens of microseconds; the smallest picture decodes in about a hundred.
+  const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), jobs.size());
+  if (threads < 2) return;  // painting decodes it
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) jobs[i].image = decode_scaled(jobs[i].bytes, jobs[i].size);
