@@ -3,6 +3,7 @@
 // that stays loaded holds no native window and no backing store.
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QWindow>
 
 #include "qt/qt_support.h"
 
@@ -83,6 +84,21 @@ TEST_F(Idle, AHiddenWindowKeepsNoNativeWindowAndComesBackAsItWas) {
   const QImage shot = grab(bar);
   EXPECT_EQ(shot.pixelColor(30, 30), QColor(Qt::red)) << "the picture is painted again";
   EXPECT_FALSE(ink(shot, QRect(60, 10, 40, 40), shot.pixelColor(1, 1)).isEmpty()) << "the new text is painted";
+}
+
+TEST_F(Idle, HidingAnOwnerLeavesTheWindowsItOwnsOnScreen) {
+  ui.register_template(window(R"({"name": "Owned", "rect": [400, 40, 100, 60], "border": "none", "skin": false})"));
+  ui.write_property("Bar", ui::Prop::Visible, 1);
+  ASSERT_TRUE(ui.load_window("Owned", "Bar"));
+  QWidget* owned = widget("Owned");
+  ASSERT_TRUE(owned->isVisible());
+  ui.write_property("Bar", ui::Prop::Visible, 0);
+  EXPECT_EQ(widget("Bar")->windowHandle(), nullptr);
+  EXPECT_TRUE(owned->isVisible());
+  ASSERT_NE(owned->windowHandle(), nullptr);
+  EXPECT_TRUE(owned->windowHandle()->isVisible());
+  ui.write_property("Bar", ui::Prop::Visible, 1);
+  EXPECT_TRUE(owned->isVisible());
 }
 
 }  // namespace

@@ -499,7 +499,7 @@ void KitWindow::sync_shown(const WindowState& w) {
     hide();
     // A hidden window that stays loaded keeps no native window and no backing store (its pixels,
     // width x height x 4 bytes); showing it again builds them anew from the widgets.
-    if (testAttribute(Qt::WA_WState_Created)) destroy(true, true);
+    if (testAttribute(Qt::WA_WState_Created)) destroy(true, false);
   }
 }
 
