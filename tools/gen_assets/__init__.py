@@ -19,49 +19,63 @@ import argparse
 import os
 import sys
 import tempfile
+from concurrent.futures import ProcessPoolExecutor
+from functools import partial
 
 from . import data
 from .draw import save_jpg, save_png
 from .items import make_item, make_plus
-from .lineups import lineup_pictures
+from .lineups import lineup_jobs
 from .portraits import make_portrait
 from .shell import SHELL
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
+# In each worker: the portraits and item icons that lineup pictures show.
+_art = {}
+
+
+def _keep_art(portraits, items):
+    _art.update(portraits=portraits, items=items)
+
+
+def _draw(out, job):
+    """Draws and saves one picture; returns its path and the picture."""
+    rel, draw, needs, palette = job
+    im = draw(_art[needs]) if needs else draw()
+    path = os.path.join(out, rel)
+    if rel.endswith(".jpg"):
+        save_jpg(im, path)
+    else:
+        save_png(im, path, palette)
+    return path, im
+
 
 def write_all(out):
-    """Draws every picture into out; returns the paths written."""
-    written = []
-
-    def png(im, rel, palette=False):
-        path = os.path.join(out, rel)
-        save_png(im, path, palette)
-        written.append(path)
-
+    """Draws every picture into out; returns the paths written.  Pictures are
+    independent of each other, so they are drawn in parallel: first the
+    portraits, icons and shell pictures, then the lineup pictures that show
+    the portraits and icons."""
     lib = data.library(ASSETS)
-    portraits = {}
-    for i, name in enumerate(lib["champions"]):
-        portraits[name] = make_portrait(name, i)
-        png(portraits[name], f"champions/{name}.png")
-    item_icons = {}
-    for name in data.item_names(ASSETS, lib):
-        item_icons[name] = make_item(name, name in lib["components"])
-        png(item_icons[name], f"items/{name}.png")
-    png(make_plus(), "plus_sign.png")
-
-    for name, draw in SHELL.items():
-        if name.endswith(".jpg"):
-            path = os.path.join(out, "shell", name)
-            save_jpg(draw(), path)
-            written.append(path)
-        else:
-            png(draw(), f"shell/{name}")
-
-    for name, im, palette in lineup_pictures(data.lineup_pages(ASSETS), portraits, item_icons):
-        png(im, f"lineups/{name}", palette)
-    return written
+    champions = lib["champions"]
+    items = data.item_names(ASSETS, lib)
+    page_jobs = [(f"lineups/{rel}", draw, needs, palette)
+                 for rel, draw, needs, palette in lineup_jobs(data.lineup_pages(ASSETS))]
+    jobs = [(f"champions/{name}.png", partial(make_portrait, name, i), None, False)
+            for i, name in enumerate(champions)]
+    jobs += [(f"items/{name}.png", partial(make_item, name, name in lib["components"]), None, False)
+             for name in items]
+    jobs += [("plus_sign.png", make_plus, None, False)]
+    jobs += [(f"shell/{name}", draw, None, False) for name, draw in SHELL.items()]
+    with ProcessPoolExecutor() as pool:
+        done = list(pool.map(partial(_draw, out), jobs))
+    pictures = [im for _, im in done]
+    portraits = dict(zip(champions, pictures))
+    icons = dict(zip(items, pictures[len(champions):]))
+    with ProcessPoolExecutor(initializer=_keep_art, initargs=(portraits, icons)) as pool:
+        done += list(pool.map(partial(_draw, out), page_jobs))
+    return [path for path, _ in done]
 
 
 def _files(folder):

@@ -10,6 +10,7 @@ to match the title), and for page 19 the two swaps its replace picture shows.
 """
 
 import math
+from functools import partial
 
 from PIL import Image, ImageDraw
 
@@ -285,21 +286,23 @@ def draw_banner(w, h, data):
     return downscale(im, (w, h))
 
 
-def lineup_pictures(pages, portraits, item_icons):
-    """Yields (file name under lineups/, picture, store with a palette) for
-    every page."""
+def lineup_jobs(pages):
+    """(file name under lineups/, drawing call, what else it needs: "portraits",
+    "items" or None, store with a palette) for every picture of every page."""
     if set(pages) != set(PICTURES):
         raise SystemExit(f"lineup pages {sorted(pages)} but pictures for {sorted(PICTURES)}")
+    jobs = []
     for number, page in sorted(pages.items()):
         data = dict(PICTURES[number], title=page.title, middle=page.middle, late=page.late)
         stray = [it for it in data.get("items", []) if it not in page.recipe_items]
         if stray:
             raise SystemExit(f"page {number}: priority items {stray} are not among its recipes")
         nn = f"page{number:02d}"
-        yield f"{nn}_positioning.png", draw_board(*data["positioning"], data, portraits), True
+        jobs.append((f"{nn}_positioning.png", partial(draw_board, *data["positioning"], data), "portraits", True))
         if "replace" in data:
-            yield f"{nn}_replace.png", draw_replace(*data["replace"], data, portraits), False
+            jobs.append((f"{nn}_replace.png", partial(draw_replace, *data["replace"], data), "portraits", False))
         if "priority" in data:
-            yield f"{nn}_priority.png", draw_priority(*data["priority"], data, item_icons), False
+            jobs.append((f"{nn}_priority.png", partial(draw_priority, *data["priority"], data), "items", False))
         if "banner" in data:
-            yield f"{nn}_banner.png", draw_banner(*data["banner"], data), True
+            jobs.append((f"{nn}_banner.png", partial(draw_banner, *data["banner"], data), None, True))
+    return jobs
