@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <climits>
 #include <mutex>
 
 #include "common/gbk.h"
@@ -68,10 +69,12 @@ std::string escape_object_name(std::string_view utf8) {
   return out;
 }
 
-int prereq(void* flag, char*, char*, int, int) {
+int prereq(void* flag, char*, char*, int, int) noexcept {
   *static_cast<bool*>(flag) = true;
   return CURL_PREREQFUNC_OK;
 }
+
+bool is_followed_redirect(int code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
 }  // namespace
 
@@ -80,6 +83,7 @@ struct CurlTransport::Session {
   std::string proxy;  // "host:port" or a URL
   long connect_ms = 30000;
   long receive_ms = 30000;
+  long total_ms = 120000;  // the four timeouts added up: no exchange lasts longer
 };
 
 struct CurlTransport::Connection {
@@ -98,28 +102,74 @@ struct CurlTransport::Request {
   bool follow_redirects = true;
   std::vector<std::string> headers;
   std::string body;
+  std::size_t body_limit = std::string().max_size();
 
   // The outcome of the exchange.
   bool sent = false, received = false;
-  bool connected = false;     // a connection stood and the request was about to go out
-  bool got_headers = false;   // some response header arrived
-  std::string raw_headers;    // the latest response's header lines, CRLF after each
+  bool connected = false;      // a connection stood and the request was about to go out
+  bool final_headers = false;  // the status line and headers of the final response arrived whole
+  bool has_location = false;   // the latest response names a redirect target
+  bool complete = false;       // the exchange ended well, the body whole
+  bool over_limit = false;     // the body went past body_limit and was cut there
+  std::string raw_headers;     // the latest response's header lines, CRLF after each
   std::string response;
   std::size_t read_pos = 0;
 
-  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self) {
+  // libcurl is C: nothing may be thrown through it, so a callback that cannot go on fails the
+  // transfer instead (a short count is an error to libcurl).
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self) noexcept {
     auto* r = static_cast<Request*>(self);
-    std::string_view line(data, size * count);
-    if (line.starts_with("HTTP/")) r->raw_headers.clear();  // a new response: redirect, 100, tunnel
-    r->got_headers = true;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    r->raw_headers.append(line);
-    r->raw_headers += "\r\n";
-    return size * count;
+    try {
+      std::string_view line(data, size * count);
+      if (line.starts_with("HTTP/")) {  // a new response: redirect, 100, tunnel
+        r->raw_headers.clear();
+        r->has_location = false;
+      }
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+      if (line.empty()) {
+        r->final_headers = r->is_final();
+      } else if (line.size() > 9 && iequals(line.substr(0, 9), "location:")) {
+        r->has_location = true;
+      }
+      r->raw_headers.append(line);
+      r->raw_headers += "\r\n";
+      return size * count;
+    } catch (...) {
+      return 0;
+    }
   }
-  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self) {
-    static_cast<Request*>(self)->response.append(data, size * count);
-    return size * count;
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self) noexcept {
+    auto* r = static_cast<Request*>(self);
+    try {
+      const std::size_t n = size * count;
+      if (r->response.empty()) {
+        // A declared length saves regrowing the body as it comes, within the limit.
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(r->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+          r->response.reserve(std::min(static_cast<std::size_t>(length), r->body_limit));
+      }
+      const std::size_t room = r->body_limit - r->response.size();
+      if (n > room) {
+        r->response.append(data, room);
+        r->over_limit = true;
+        return 0;
+      }
+      r->response.append(data, n);
+      return n;
+    } catch (...) {
+      return 0;
+    }
+  }
+
+  // Whether the response whose headers just ended is the one the exchange ends with: not an
+  // interim 1xx, nor a redirect that is about to be followed.
+  bool is_final() const {
+    if (raw_headers.size() < 12) return false;
+    const std::string_view status(raw_headers.data() + 9, 3);
+    if (!std::all_of(status.begin(), status.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    const int code = (status[0] - '0') * 100 + (status[1] - '0') * 10 + (status[2] - '0');
+    if (code < 200) return false;
+    return !(follow_redirects && has_location && is_followed_redirect(code));
   }
 };
 
@@ -210,6 +260,8 @@ bool CurlTransport::set_timeouts(Handle session, int resolve_ms, int connect_ms,
   // Name lookup is part of connecting here.
   it->second->connect_ms = std::max(resolve_ms, connect_ms);
   it->second->receive_ms = std::max(send_ms, receive_ms);
+  const long long total = static_cast<long long>(resolve_ms) + connect_ms + send_ms + receive_ms;
+  it->second->total_ms = static_cast<long>(std::min<long long>(total, LONG_MAX));
   return true;
 }
 
@@ -322,9 +374,12 @@ bool CurlTransport::send(Handle h, const std::string& body) {
   // An empty proxy also keeps proxies named in the environment out.
   curl_easy_setopt(e, CURLOPT_PROXY, s.named_proxy ? s.proxy.c_str() : "");
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, s.connect_ms);
-  // No byte moving for the receive timeout ends the exchange; a slow but steady one goes on.
+  // No byte moving for the receive timeout ends the exchange, and so does the sum of the timeouts,
+  // however steadily a server trickles.
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, (s.receive_ms + 999) / 1000));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, s.total_ms);
+  curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
   if (r->server_credentials) {
     curl_easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
@@ -372,10 +427,15 @@ bool CurlTransport::send(Handle h, const std::string& body) {
   const CURLcode result = curl_easy_perform(e);
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
   r->sent = true;
-  r->received = result == CURLE_OK;
-  if (result == CURLE_OK || r->got_headers) return true;
-  // Nothing came back: whether the request went out decides which step failed.
-  return r->connected && result != CURLE_SEND_ERROR;
+  r->complete = result == CURLE_OK;
+  // Once the final response's headers are in, whatever befell the body is a failed read.
+  r->received = r->final_headers;
+  if (r->received) return true;
+  // No response: whether the request went out decides which step failed. One the client would
+  // not build (a request line past its size bound) never left.
+  long request_bytes = 0;
+  curl_easy_getinfo(e, CURLINFO_REQUEST_SIZE, &request_bytes);
+  return r->connected && request_bytes > 0 && result != CURLE_SEND_ERROR;
 }
 
 bool CurlTransport::receive_response(Handle h) {
@@ -397,6 +457,27 @@ bool CurlTransport::read_data(Handle h, char* buffer, std::size_t size, std::siz
   std::copy_n(r->response.data() + r->read_pos, read, buffer);
   r->read_pos += read;
   return true;
+}
+
+void CurlTransport::limit_body(Handle h, std::size_t bytes) {
+  if (Request* r = request(h)) r->body_limit = bytes;
+}
+
+bool CurlTransport::read_body(Handle h, std::string& body, std::size_t limit) {
+  Request* r = request(h);
+  if (!r || !r->received) return false;
+  if (body.empty() && r->read_pos == 0) {
+    body = std::move(r->response);  // the whole body changes hands without a copy
+    r->response = std::string();
+  } else {
+    body.append(r->response, r->read_pos);
+  }
+  r->read_pos = r->response.size();
+  if (body.size() > limit) {
+    body.resize(limit);
+    return false;
+  }
+  return r->complete && !r->over_limit;
 }
 
 bool CurlTransport::query_raw_headers(Handle h, char* buffer, std::size_t& size) {
