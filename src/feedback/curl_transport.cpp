@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <mutex>
 
@@ -114,6 +115,23 @@ struct CurlTransport::Request {
   std::string raw_headers;     // the latest response's header lines, CRLF after each
   std::string response;
   std::size_t read_pos = 0;
+
+  // The receive timeout: how long the exchange may go without a byte moving either way.
+  std::chrono::milliseconds idle_limit{30000};
+  std::chrono::steady_clock::time_point last_progress;
+  curl_off_t last_down = 0, last_up = 0;
+
+  static int on_progress(void* self, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) noexcept {
+    auto* r = static_cast<Request*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (down != r->last_down || up != r->last_up) {
+      r->last_down = down;
+      r->last_up = up;
+      r->last_progress = now;
+      return 0;
+    }
+    return now - r->last_progress >= r->idle_limit ? 1 : 0;  // non-zero ends the transfer
+  }
 
   // libcurl is C: nothing may be thrown through it, so a callback that cannot go on fails the
   // transfer instead (a short count is an error to libcurl).
@@ -376,8 +394,11 @@ bool CurlTransport::send(Handle h, const std::string& body) {
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, s.connect_ms);
   // No byte moving for the receive timeout ends the exchange, and so does the sum of the timeouts,
   // however steadily a server trickles.
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, (s.receive_ms + 999) / 1000));
+  r->idle_limit = std::chrono::milliseconds(s.receive_ms);
+  r->last_progress = std::chrono::steady_clock::now();
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Request::on_progress);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, r);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, s.total_ms);
   curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
