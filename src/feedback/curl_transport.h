@@ -1,5 +1,5 @@
 #pragma once
-// The production HttpTransport on libcurl: HTTP/1.1, certificates always verified, no cookie store,
+// The production HttpTransport on libcurl, loaded when the first request is made: HTTP/1.1, certificates always verified, no cookie store,
 // no proxy from the environment, only http and https (also when following redirects).
 //
 // send() runs the whole exchange and keeps the response; a failure before the request went out
@@ -18,7 +18,9 @@ namespace feedback {
 
 class CurlTransport : public HttpTransport {
  public:
-  CurlTransport();
+  // The library is loaded by the first check_platform(); when it cannot be, that step fails and
+  // load_error() says why.
+  explicit CurlTransport(std::string library = "libcurl.so.4");
   ~CurlTransport() override;
   CurlTransport(const CurlTransport&) = delete;
   CurlTransport& operator=(const CurlTransport&) = delete;
@@ -43,7 +45,10 @@ class CurlTransport : public HttpTransport {
   bool query_raw_headers(Handle request, char* buffer, std::size_t& size) override;
   bool close(Handle handle) override;
 
+  const std::string& load_error() const { return load_error_; }
+
  private:
+  struct Api;
   struct Session;
   struct Connection;
   struct Request;
@@ -54,6 +59,9 @@ class CurlTransport : public HttpTransport {
   std::map<Handle, std::unique_ptr<Connection>> connections_;
   std::map<Handle, std::unique_ptr<Request>> requests_;
   Handle next_handle_ = 1;
+  std::string library_;
+  const Api* api_ = nullptr;
+  std::string load_error_;
 };
 
 }  // namespace feedback
