@@ -32,6 +32,10 @@ struct Reply {
   bool hold = false;    // after writing, hold the connection without a word until the client gives up
   std::string trickle = {};  // written after bytes, one at a time, bytes_per_second of them a second
   int bytes_per_second = 4;
+  // Written after bytes: `filler_pattern` repeated to `filler_bytes`, made as it is sent, so a large
+  // body costs the server no memory of its own.
+  std::size_t filler_bytes = 0;
+  std::string filler_pattern = "x";
 };
 
 // A status line and headers promising Content-Length bytes, followed by only the first `sent` of them.
@@ -184,6 +188,16 @@ class HttpTestServer {
 
   bool write(int fd, const Reply& reply) {
     if (!send_all(fd, reply.bytes)) return false;
+    if (reply.filler_bytes > 0) {
+      std::string block;
+      while (block.size() < 64 * 1024) block += reply.filler_pattern;
+      block.resize(64 * 1024 / reply.filler_pattern.size() * reply.filler_pattern.size());
+      for (std::size_t left = reply.filler_bytes; left > 0;) {
+        const std::size_t n = std::min(left, block.size());
+        if (!send_all(fd, std::string_view(block.data(), n))) return false;
+        left -= n;
+      }
+    }
     const auto pause = std::chrono::milliseconds(1000 / std::max(1, reply.bytes_per_second));
     for (char c : reply.trickle) {
       std::this_thread::sleep_for(pause);
