@@ -74,7 +74,6 @@ int prereq(void* flag, char*, char*, int, int) noexcept {
   return CURL_PREREQFUNC_OK;
 }
 
-bool is_followed_redirect(int code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
 }  // namespace
 
@@ -176,7 +175,8 @@ struct CurlTransport::Request {
   // The outcome of the exchange.
   bool sent = false, received = false;
   bool connected = false;      // a connection stood and the request was about to go out
-  bool final_headers = false;  // the status line and headers of the final response arrived whole
+  bool headers_ended = false;  // the latest response's header block arrived whole
+  bool final_headers = false;  // ... and it is the final response's
   bool has_location = false;   // the latest response names a redirect target
   bool complete = false;       // the exchange ended well, the body whole
   bool over_limit = false;     // the body went past body_limit and was cut there
@@ -210,9 +210,11 @@ struct CurlTransport::Request {
       if (line.starts_with("HTTP/")) {  // a new response: redirect, 100, tunnel
         r->raw_headers.clear();
         r->has_location = false;
+        r->headers_ended = r->final_headers = false;
       }
       while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
       if (line.empty()) {
+        r->headers_ended = true;
         r->final_headers = r->is_final();
       } else if (line.size() > 9 && iequals(line.substr(0, 9), "location:")) {
         r->has_location = true;
@@ -248,14 +250,15 @@ struct CurlTransport::Request {
   }
 
   // Whether the response whose headers just ended is the one the exchange ends with: not an
-  // interim 1xx, nor a redirect that is about to be followed.
+  // interim 1xx, nor a redirect that is about to be followed (libcurl follows any 3xx that names
+  // a target).
   bool is_final() const {
     if (raw_headers.size() < 12) return false;
     const std::string_view status(raw_headers.data() + 9, 3);
     if (!std::all_of(status.begin(), status.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
     const int code = (status[0] - '0') * 100 + (status[1] - '0') * 10 + (status[2] - '0');
     if (code < 200) return false;
-    return !(follow_redirects && has_location && is_followed_redirect(code));
+    return !(follow_redirects && has_location && code < 400);
   }
 };
 
@@ -519,8 +522,9 @@ bool CurlTransport::send(Handle h, const std::string& body) {
   api_->easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
   r->sent = true;
   r->complete = result == CURLE_OK;
-  // Once the final response's headers are in, whatever befell the body is a failed read.
-  r->received = r->final_headers;
+  // Once the final response's headers are in, whatever befell the body is a failed read. (A
+  // redirect that was not followed after all ends a complete exchange too.)
+  r->received = r->headers_ended && (r->final_headers || r->complete);
   if (r->received) return true;
   // No response: whether the request went out decides which step failed. One the client would
   // not build (a request line past its size bound) never left.
