@@ -2,8 +2,6 @@
 // A TLS server on 127.0.0.1 whose certificate is self-signed, made in memory when the server starts
 // (an EC key and a certificate for 127.0.0.1, valid for an hour). It counts the handshakes that
 // were begun and those that completed; a completed one is answered with a fixed page.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
@@ -15,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include "support/http_test_server.h"
 
 namespace test_http {
 
@@ -41,16 +41,7 @@ class SelfSignedTlsServer {
         SSL_CTX_use_PrivateKey(ctx_.get(), key.get()) != 1)
       throw std::runtime_error("self-signed certificate");
 
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listen_fd_, 8) != 0)
-      throw std::runtime_error("bind/listen on 127.0.0.1");
-    socklen_t len = sizeof addr;
-    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    listen_fd_ = listen_on_loopback(port_);
     thread_ = std::thread([this] { serve(); });
   }
 
