@@ -20,7 +20,6 @@ namespace {
 constexpr std::size_t kPiece = 64 * 1024;
 constexpr long kMaxRedirects = 10;
 
-
 std::string narrow(const WideBytes& wide) { return gbk::utf16_to_utf8(wide); }
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -73,7 +72,6 @@ int prereq(void* flag, char*, char*, int, int) noexcept {
   *static_cast<bool*>(flag) = true;
   return CURL_PREREQFUNC_OK;
 }
-
 
 }  // namespace
 

@@ -206,14 +206,15 @@ bool HttpTransport::read_body(Handle request, std::string& body, std::size_t lim
   for (;;) {
     std::size_t available = 0;
     if (!query_data_available(request, available) || available < 1) return true;
-    if (body.size() >= limit) return false;  // more is there than may be taken
-    const std::size_t want = std::min(available, limit - body.size());
+    const std::size_t room = limit - body.size();
+    if (room == 0) return false;  // more is there than may be taken
+    const std::size_t want = std::min(available, room);
     const std::size_t old = body.size();
     body.resize(old + want);
     std::size_t read = 0;
     const bool ok = read_data(request, body.data() + old, want, read);
     body.resize(old + (ok ? std::min(read, want) : 0));
-    if (!ok) return false;
+    if (!ok || want < available) return false;
   }
 }
 
