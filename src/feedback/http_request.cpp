@@ -186,7 +186,8 @@ std::string http_request(HttpRequest& r, HttpTransport& t, const std::function<v
   std::optional<std::string> decoded;
   if (matcher.match(kCharsetPattern, std::string(text_part.substr(0, kCharsetSniffBytes)))) {
     const std::string charset = matcher.group_text(1, 1);
-    if (!charset.empty() && charset != "gbk" && charset != "gb2312") decoded = gbk::decode_to_gbk(r.response_bytes, charset);
+    if (!charset.empty() && charset != "gbk" && charset != "gb2312")
+      decoded = gbk::decode_to_gbk(r.response_bytes, charset);
     let_through();
   }
   std::string result;
@@ -206,7 +207,7 @@ bool HttpTransport::read_body(Handle request, std::string& body, std::size_t lim
   for (;;) {
     std::size_t available = 0;
     if (!query_data_available(request, available) || available < 1) return true;
-    const std::size_t room = limit - body.size();
+    const std::size_t room = body.size() < limit ? limit - body.size() : 0;
     if (room == 0) return false;  // more is there than may be taken
     const std::size_t want = std::min(available, room);
     const std::size_t old = body.size();

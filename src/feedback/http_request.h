@@ -5,9 +5,10 @@
 // order the exchange reaches them; a field the exchange does not reach keeps the caller's value.
 // Failures are reported only through status_text and an empty result. Once the status line and
 // headers have arrived, a body cut short, stalled, past max_body_bytes or past the time bound is no
-// failure: the bytes read so far are used and the status comes from the status line. Pending window messages are
-// let through, by calling pump, once per response header line, once after the charset sniff and as
-// the exchange ends (also after most failures); nothing else re-enters the caller.
+// failure: the bytes read so far are used and the status comes from the status line. Pending
+// window messages are let through, by calling pump, once per response header line, once after the
+// charset sniff and as the exchange ends (also after most failures); nothing else re-enters the
+// caller.
 #include <functional>
 #include <optional>
 #include <string>
