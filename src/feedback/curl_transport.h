@@ -1,6 +1,7 @@
 #pragma once
-// The production HttpTransport on libcurl, loaded when the first request is made: HTTP/1.1, certificates always verified, no cookie store,
-// no proxy from the environment, only http and https (also when following redirects).
+// The production HttpTransport on libcurl, loaded when the first request is made: HTTP/1.1,
+// certificates always verified, no cookie store, no proxy from the environment, only http and
+// https (also when following redirects).
 //
 // send() runs the whole exchange and keeps the response; a failure before the request went out
 // (name, connection, TLS, proxy tunnel, a request it will not build) fails send(), a failure after
