@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
-  libcurl4-openssl-dev libpcre2-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
+  libcurl4-openssl-dev libssl-dev libpcre2-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
   fonts-wqy-microhei ca-certificates python3-pil fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
