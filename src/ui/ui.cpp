@@ -424,7 +424,7 @@ std::pair<WindowState*, ControlState*> Ui::by_handle(Handle h) {
 bool Ui::move_window(Handle h, int x, int y, int width, int height, bool) {
   auto [w, c] = by_handle(h);
   if (!w || c) return false;
-  native_calls_.push_back({"MoveWindow", w->tmpl->name, x, y, width, height});
+  if (record_native_calls_) native_calls_.push_back({"MoveWindow", w->tmpl->name, x, y, width, height});
   w->x = x;
   w->y = y;
   w->width = width;
@@ -436,7 +436,7 @@ bool Ui::move_window(Handle h, int x, int y, int width, int height, bool) {
 bool Ui::set_window_pos(Handle h, InsertAfter after, int x, int y, int cx, int cy, unsigned flags) {
   auto [w, c] = by_handle(h);
   if (!w || c) return false;
-  native_calls_.push_back({"SetWindowPos", w->tmpl->name, x, y, cx, cy, after, flags});
+  if (record_native_calls_) native_calls_.push_back({"SetWindowPos", w->tmpl->name, x, y, cx, cy, after, flags});
   if (after == InsertAfter::TopMost) w->topmost = true;
   if (after == InsertAfter::NoTopMost) w->topmost = false;
   if (!(flags & SWP_NOMOVE)) {
@@ -455,7 +455,7 @@ bool Ui::set_window_pos(Handle h, InsertAfter after, int x, int y, int cx, int c
 bool Ui::set_foreground_window(Handle h) {
   auto [w, c] = by_handle(h);
   if (!w || c) return false;
-  native_calls_.push_back({"SetForegroundWindow", w->tmpl->name});
+  if (record_native_calls_) native_calls_.push_back({"SetForegroundWindow", w->tmpl->name});
   foreground_ = h;
   if (w->visible) backend_.window_activated(*w);
   return true;

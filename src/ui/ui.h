@@ -170,6 +170,8 @@ class Ui {
   bool set_window_pos(Handle h, InsertAfter after, int x, int y, int cx, int cy, unsigned flags);
   bool set_foreground_window(Handle h);
   Handle get_foreground_window() const { return foreground_; }
+  // The calls are kept only while recording is on (tests); the program never reads them.
+  void record_native_calls(bool on) { record_native_calls_ = on; }
   const std::vector<NativeCall>& native_calls() const { return native_calls_; }
   void clear_native_calls() { native_calls_.clear(); }
 
@@ -244,6 +246,7 @@ class Ui {
   std::vector<std::pair<std::string, std::function<void()>>> exit_callbacks_;
   std::function<void(int)> exit_hook_;
   std::vector<NativeCall> native_calls_;
+  bool record_native_calls_ = false;
   Handle next_handle_ = 0x100;
   std::uint64_t next_generation_ = 1;
   Handle foreground_ = 0;

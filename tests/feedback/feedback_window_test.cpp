@@ -53,6 +53,7 @@ class FeedbackWindowTest : public ::testing::Test {
  protected:
   FeedbackWindowTest() : ui(backend) {
     ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+    ui.record_native_calls(true);
     ui.register_template(parse_window_template(assets::text("templates/FeedbackWindow.json"), "FeedbackWindow.json"));
   }
 

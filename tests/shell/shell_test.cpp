@@ -11,6 +11,7 @@ using ui::Prop;
 
 class Shell : public AppFixture {
  protected:
+  Shell() { ui.record_native_calls(true); }
   // Which of a place's two buttons the user sees on top.
   std::string on_top(const char* open_button, const char* close_button) {
     return shown("MainBar", close_button) ? close_button : (shown("MainBar", open_button) ? open_button : "none");
@@ -266,6 +267,19 @@ TEST_F(Shell, ShopOddsRowsAddUp) {
     EXPECT_EQ(sum, 100) << c.text;
   }
   EXPECT_EQ(rows, 9);
+}
+
+// Without a test asking for it the layer keeps no log of the placements, however long the program runs.
+class ProgramAlone : public AppFixture {};
+
+TEST_F(ProgramAlone, KeepsNoLogOfNativeCalls) {
+  start();
+  for (int round = 0; round < 3; ++round)
+    for (const char* open : {"按钮EX3", "按钮EX1", "按钮EX7", "按钮EX5"}) click("MainBar", open);
+  const ui::WindowState* panel = ui.window("DonationPanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(std::tuple(panel->x, panel->y, panel->topmost), std::tuple(64, 110, true));  // placed all the same
+  EXPECT_TRUE(ui.native_calls().empty());
 }
 
 }  // namespace
