@@ -14,6 +14,9 @@
 
 namespace feedback {
 
+// The most memory set aside on a server's word (its declared length) before the bytes arrive.
+constexpr std::size_t kMostReservedAhead = std::size_t{64} << 20;
+
 namespace {
 
 // The body is handed out in pieces of at most this many bytes.
@@ -229,10 +232,11 @@ struct CurlTransport::Request {
     try {
       const std::size_t n = size * count;
       if (r->response.empty()) {
-        // A declared length saves regrowing the body as it comes, within the limit.
+        // A declared length saves regrowing the body as it comes, within the limit; the server
+        // may lie, so no more than kMostReservedAhead is set aside before the bytes arrive.
         curl_off_t length = -1;
         if (r->api->easy_getinfo(r->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
-          r->response.reserve(std::min(static_cast<std::size_t>(length), r->body_limit));
+          r->response.reserve(std::min({static_cast<std::size_t>(length), r->body_limit, kMostReservedAhead}));
       }
       const std::size_t room = r->body_limit - r->response.size();
       if (n > room) {

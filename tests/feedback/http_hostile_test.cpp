@@ -78,13 +78,13 @@ TEST(HttpHostileServers, EachEndsWithItsStatusAndWhatArrived) {
       {"gzip transfer coding inflating past the limit",
        [](const std::string&) { return Reply{gzip_chunked(std::string(8 << 20, 'g')), true}; }, 2, 1 << 20,
        "200 OK", std::string(1 << 20, 'g')},
-      // Making room for the declared length throws inside libcurl's callback; the transfer ends
-      // there as a failed read instead of the exception crossing libcurl.
+      // A declared length no memory could hold, with no limit of the caller's: what is set aside
+      // follows the default limit, not the server's word, and the bytes that came are kept.
       {"declared length no string can hold",
        [](const std::string&) {
          return Reply{"HTTP/1.1 200 OK\r\nContent-Length: 9000000000000000000\r\n\r\nabc", true};
        },
-       2, std::numeric_limits<std::size_t>::max(), "200 OK", ""},
+       2, std::numeric_limits<std::size_t>::max(), "200 OK", "abc"},
       {"redirect loop",
        [](const std::string& raw) { return Reply{response(302, "Found", "", {"Location: " + path_of(raw)})}; }, 2,
        kDefaultBodyLimit, http_status::receive(), ""},
