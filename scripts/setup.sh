@@ -6,7 +6,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
   libcurl4-openssl-dev libpcre2-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
-  fonts-wqy-microhei ca-certificates)
+  fonts-wqy-microhei ca-certificates libxcb1-dev
+  # the desktop test: an X server, a window manager, synthetic input and the X tools
+  libx11-dev libxtst-dev xvfb openbox xdotool x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -20,6 +20,7 @@
 #include "common/assets.h"
 #include "ui/qt/kit_style.h"
 #include "ui/qt/qt_backend.h"
+#include "ui/qt/x11.h"
 
 namespace ui::kit {
 
@@ -56,6 +57,31 @@ void draw_cross(QPainter& p, const QRectF& box, const QColor& colour, qreal widt
 
 QRectF centred_square(const QRectF& r, qreal side) {
   return QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+}
+
+// An icon named "<stem>_<pixels>.png" comes with its other sizes beside it; the window carries them
+// all, so the desktop picks the one it shows instead of scaling.
+QIcon icon_of_all_sizes(PictureCache& pictures, const std::string& path) {
+  std::vector<std::string> paths{path};
+  const std::size_t cut = path.rfind('_');
+  auto sized = [&](const std::string& p) {
+    const std::size_t dot = p.size() - 4;
+    return p.size() > cut + 5 && p.compare(dot, 4, ".png") == 0 &&
+           std::all_of(p.begin() + static_cast<long>(cut) + 1, p.begin() + static_cast<long>(dot),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (cut != std::string::npos && sized(path)) {
+    paths.clear();
+    for (std::string& p : assets::list(path.substr(0, cut + 1)))
+      if (sized(p)) paths.push_back(std::move(p));
+  }
+  QIcon icon;
+  for (const std::string& p : paths)
+    if (auto bytes = assets::find(p)) {
+      const QImage image = pictures.image(PictureBytes::constant(*bytes));
+      if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    }
+  return icon;
 }
 
 }  // namespace
@@ -265,7 +291,7 @@ KitWindow::KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner)
       close_box_(w.tmpl->close_box),
       min_box_(w.tmpl->min_box),
       movable_(w.tmpl->movable),
-      drag_anywhere_(w.tmpl->drag_anywhere),
+      out_of_taskbar_(owner != nullptr || !w.tmpl->taskbar),
       background_(rgb(w.tmpl->background)),
       skin_title_(text(w.tmpl->skin_title)) {
   const WindowTemplate& t = *w.tmpl;
@@ -274,11 +300,7 @@ KitWindow::KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner)
   setWindowRole(QString::fromStdString(t.role));
   setAccessibleName(QString::fromStdString(t.role));
   setWindowTitle(t.caption.empty() ? QStringLiteral("青梧棋鉴") : text(t.caption));
-  if (!t.icon_path.empty())
-    if (auto bytes = assets::find(t.icon_path)) {
-      const QImage icon = backend_.pictures().image(PictureBytes::constant(*bytes));
-      if (!icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(icon)));
-    }
+  if (!t.icon_path.empty()) setWindowIcon(icon_of_all_sizes(backend_.pictures(), t.icon_path));
   setMouseTracking(true);
   if (w.modal) setWindowModality(Qt::ApplicationModal);
   build_controls(w);
@@ -294,7 +316,9 @@ KitWindow::~KitWindow() { backend_.windows_.erase(this); }
 Ui* KitWindow::ui() { return live_ ? backend_.ui() : nullptr; }
 
 Qt::WindowFlags KitWindow::wanted_flags(bool topmost) const {
-  Qt::WindowFlags f = Qt::Window;
+  // A tool window is the platforms' form of a window without a taskbar button (and on X11 the form
+  // that is transient for its owner).
+  Qt::WindowFlags f = out_of_taskbar_ ? Qt::Tool : Qt::Window;
   if (frameless_) {
     f |= Qt::FramelessWindowHint;
   } else {
@@ -574,7 +598,9 @@ void KitWindow::mousePressEvent(QMouseEvent* e) {
     update(close_rect());
     return;
   }
-  if (!movable_ || (childAt(at) && !drag_anywhere_)) return;
+  // A press that reaches the window missed every control that takes clicks (those keep their
+  // presses): the background, the skin's title band, a picture, a label or a group box.
+  if (!movable_) return;
   if (windowHandle() && windowHandle()->startSystemMove()) return;
   drag_offset_ = e->globalPosition().toPoint() - pos();  // no window manager help: move it ourselves
 }
@@ -625,9 +651,21 @@ void KitWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void KitWindow::closeEvent(QCloseEvent* e) {
-  // The layer decides whether and when the window goes.
+  // A close request from the system (Alt+F4, the taskbar, the frame's close box). The layer decides
+  // whether and when the window goes.
   e->ignore();
-  if (Ui* u = ui()) u->close_box(name_);
+  if (Ui* u = ui()) u->system_close(name_);
+}
+
+void KitWindow::showEvent(QShowEvent*) {
+  // Before the native window is mapped: what the window manager reads then decides how it treats it.
+  QWindow* native = windowHandle();
+  if (!native) return;
+  if (QWidget* owner = parentWidget(); owner && !native->transientParent()) {
+    owner->winId();  // an owner not yet shown has no native window
+    native->setTransientParent(owner->windowHandle());
+  }
+  if (out_of_taskbar_) x11::skip_taskbar(native);
 }
 
 void KitWindow::report_position() {

@@ -94,6 +94,7 @@ class KitWindow : public QWidget {
   void leaveEvent(QEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
   void closeEvent(QCloseEvent*) override;
+  void showEvent(QShowEvent*) override;
   void moveEvent(QMoveEvent*) override;
   void resizeEvent(QResizeEvent*) override;
 
@@ -116,7 +117,8 @@ class KitWindow : public QWidget {
 
   QtBackend& backend_;
   const std::string name_;
-  const bool frameless_, skin_, skin_close_, close_box_, min_box_, movable_, drag_anywhere_;
+  const bool frameless_, skin_, skin_close_, close_box_, min_box_, movable_;
+  const bool out_of_taskbar_;  // owned, or a template without a taskbar button
   const QColor background_;
   const QString skin_title_;
   std::vector<Control> controls_;
