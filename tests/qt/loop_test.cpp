@@ -42,6 +42,15 @@ class Loops : public QtTest {
     });
   }
 
+  // Acts on the message box that shows next, from the loop it waits in.
+  static void when_message_box(const std::function<void(QMessageBox&)>& act) {
+    QTimer::singleShot(0, [act] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      act(*box);
+    });
+  }
+
   bool spin_until_active(const std::string& window) {
     spin_until([&] { return QApplication::activeWindow() == widget(window); });
     return QApplication::activeWindow() == widget(window);
@@ -157,16 +166,14 @@ TEST_F(Loops, MessageBoxAnswersWithTheButtonNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.flags) + (c.action == Click ? " click" : " close"));
     QString text, title;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      text = box->text();
-      title = box->windowTitle();
+    when_message_box([&](QMessageBox& box) {
+      text = box.text();
+      title = box.windowTitle();
       if (c.action == Close) {
-        box->close();
+        box.close();
       } else {
-        ASSERT_NE(box->button(c.button), nullptr);
-        box->button(c.button)->click();
+        ASSERT_NE(box.button(c.button), nullptr);
+        box.button(c.button)->click();
       }
     });
     EXPECT_EQ(ui.message_box("第一行\r\n第二行", c.flags, "反馈提示"), c.result);
@@ -179,10 +186,7 @@ TEST_F(Loops, TheWindowThatOpenedAMessageBoxIsActiveAgainWhenItCloses) {
   ui.load_window("Main");
   ui.load_window("Box");  // active after its load
   ASSERT_TRUE(spin_until_active("Box"));
-  QTimer::singleShot(0, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-      box->button(QMessageBox::Ok)->click();
-  });
+  when_message_box([](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
   ui.message_box("已保存");
   EXPECT_TRUE(spin_until_active("Box"));
 }
@@ -191,12 +195,10 @@ TEST_F(Loops, MemoryExhaustedInAHandlerIsAFatalFault) {
   ui.register_handler("quit", [](const ui::Event&) { throw std::bad_alloc(); });
   ui.load_window("Main");
   QString title, text;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    title = box->windowTitle();
-    text = box->text();
-    box->close();
+  when_message_box([&](QMessageBox& box) {
+    title = box.windowTitle();
+    text = box.text();
+    box.close();
   });
   int code = 0;
   try {
