@@ -472,3 +472,22 @@ TEST_P(Desktop, MessageBoxesKeepTheirTitleAndGiveTheFocusBack) {
 }
 
 }  // namespace
+
+TEST_P(Desktop, ANoticeGivesTheActivationBackToTheWindowThatOpenedIt) {
+  const XWindow bar = start_up();
+  ASSERT_NE(bar, 0u);
+  close_request(await("DonationAppeal"));
+  press_bar(bar, "按钮EX11");  // a notice, then the instructions
+  XWindow box = notice();
+  confirm(box);
+  const XWindow instructions = await("InstructionsWindow");
+  ASSERT_NE(instructions, 0u);
+  EXPECT_TRUE(wait_for([&] { return focus() == instructions; }, 3s)) << "opened active";
+  click(instructions, "InstructionsWindow", "按钮1");  // "了 解": one more notice
+  box = notice(box);
+  ASSERT_NE(box, 0u);
+  EXPECT_TRUE(wait_for([&] { return focus() == box; }, 3s)) << "the notice active";
+  confirm(box);
+  ASSERT_TRUE(gone(box));
+  EXPECT_TRUE(wait_for([&] { return focus() == instructions; }, 3s)) << "the instructions active again";
+}

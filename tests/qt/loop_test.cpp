@@ -87,6 +87,7 @@ TEST_F(Loops, ModalLoadsNestAndEachReturnsOnceItsWindowHasClosed) {
     ui.destroy_window("Inner");
   });
   ui.load_window("Main");
+  ASSERT_TRUE(spin_until_active("Main"));
   click_later("Box", "ok");
   ASSERT_TRUE(ui.load_window("Box", {}, true));
   steps.push_back("box returned");
@@ -94,6 +95,7 @@ TEST_F(Loops, ModalLoadsNestAndEachReturnsOnceItsWindowHasClosed) {
   EXPECT_EQ(steps, (std::vector<std::string>{"inner ok", "inner returned", "box returned"}));
   EXPECT_TRUE(main_disabled);
   EXPECT_TRUE(widget("Main")->isEnabled());
+  EXPECT_TRUE(spin_until_active("Main")) << "the window the boxes were opened from is active again";
   EXPECT_FALSE(ui.is_window_loaded("Box"));
   EXPECT_FALSE(ui.is_window_loaded("Inner"));
 }

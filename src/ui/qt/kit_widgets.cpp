@@ -1,5 +1,6 @@
 #include "ui/qt/kit_widgets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -302,7 +303,10 @@ KitWindow::KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner)
   setWindowTitle(t.caption.empty() ? QStringLiteral("青梧棋鉴") : text(t.caption));
   if (!t.icon_path.empty()) setWindowIcon(icon_of_all_sizes(backend_.pictures(), t.icon_path));
   setMouseTracking(true);
-  if (w.modal) setWindowModality(Qt::ApplicationModal);
+  if (w.modal) {
+    setWindowModality(Qt::ApplicationModal);
+    opened_from_ = QApplication::activeWindow();
+  }
   build_controls(w);
   sync_geometry(w);
   setEnabled(w.enabled);
@@ -517,6 +521,9 @@ void KitWindow::sync_state(const WindowState& w) {
 void KitWindow::close_now() {
   live_ = false;
   hide();
+  // A modal window gives the activation back to the window it was opened from, as the platform's
+  // modal windows do (no window manager does this for us when there is none).
+  if (opened_from_ && opened_from_->isVisible()) opened_from_->activateWindow();
   deleteLater();
 }
 

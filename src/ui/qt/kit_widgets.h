@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -130,6 +131,7 @@ class KitWindow : public QWidget {
   std::optional<QPoint> drag_offset_;   // manual drag in progress: cursor - window position
   bool close_hover_ = false, close_pressed_ = false;
   QPointF last_mouse_;                  // last reported mouse position, to drop moves that did not move
+  QPointer<QWidget> opened_from_;       // a modal window: the window that was active when it opened
 };
 
 // The hover tip: a frameless tool window below the mouse with a gradient behind the text.
