@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::pair<st
             const char* dir = nullptr, int keep_fd = -1) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);  // nothing outlives a test that was killed
   for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
   if (dir && chdir(dir) != 0) _exit(127);
   const int null = open("/dev/null", O_RDWR);
