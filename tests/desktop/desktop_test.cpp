@@ -378,11 +378,14 @@ TEST_P(Desktop, OwnedWindowsStayWithTheBarAndOutOfTheTaskbar) {
   expect_owned(chart, "ItemChart");
   EXPECT_EQ(geometry(chart), (Rect{64, 110, 450, 510}));
   screen("item_chart");
+  // It takes the keyboard as any window does: Esc closes it.
+  click(chart, "ItemChart", "标签EX2");
+  key("Escape");
+  EXPECT_TRUE(gone(chart));
 
-  press_bar(bar, "按钮EX1");  // closes the chart, opens the catalogue
+  press_bar(bar, "按钮EX1");
   const XWindow page1 = await("LineupCatalogue");
   expect_owned(page1, "catalogue page 1");
-  EXPECT_TRUE(gone(chart));
   EXPECT_EQ(geometry(page1), (Rect{64, 120, 813, 436}));
 
   // Page 1 is hidden by the page turn and shown again by the way back: still out of the taskbar.
