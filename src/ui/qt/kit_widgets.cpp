@@ -60,21 +60,22 @@ QRectF centred_square(const QRectF& r, qreal side) {
   return QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
 }
 
-// An icon named "<stem>_<pixels>.png" comes with its other sizes beside it; the window carries them
-// all, so the desktop picks the one it shows instead of scaling.
+// "<stem>_<pixels>.png" gives "<stem>_"; any other name gives nothing.
+std::string_view sized_stem(std::string_view path) {
+  const std::size_t cut = path.rfind('_');
+  if (cut == std::string_view::npos || path.size() < cut + 6 || !path.ends_with(".png")) return {};
+  for (char c : path.substr(cut + 1, path.size() - cut - 5))
+    if (c < '0' || c > '9') return {};
+  return path.substr(0, cut + 1);
+}
+
+// An icon comes with its other sizes beside it ("app_icon_16.png" ... "app_icon_48.png"); the window
+// carries them all, so the desktop shows the one drawn for its size instead of scaling one.
 QIcon icon_of_all_sizes(PictureCache& pictures, const std::string& path) {
   std::vector<std::string> paths{path};
-  const std::size_t cut = path.rfind('_');
-  auto sized = [&](const std::string& p) {
-    const std::size_t dot = p.size() - 4;
-    return p.size() > cut + 5 && p.compare(dot, 4, ".png") == 0 &&
-           std::all_of(p.begin() + static_cast<long>(cut) + 1, p.begin() + static_cast<long>(dot),
-                       [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (cut != std::string::npos && sized(path)) {
-    paths.clear();
-    for (std::string& p : assets::list(path.substr(0, cut + 1)))
-      if (sized(p)) paths.push_back(std::move(p));
+  if (const std::string_view stem = sized_stem(path); !stem.empty()) {
+    paths = assets::list(stem);
+    std::erase_if(paths, [&](const std::string& p) { return sized_stem(p) != stem; });
   }
   QIcon icon;
   for (const std::string& p : paths)
