@@ -372,6 +372,9 @@ TEST_P(Desktop, OwnedWindowsStayWithTheBarAndOutOfTheTaskbar) {
     ASSERT_NE(w, 0u) << what;
     EXPECT_EQ(x_->transient_for(w), bar) << what;
     EXPECT_TRUE(skips_taskbar(w)) << what;
+    // A dialog of the bar, not a utility window, which some window managers hide while another
+    // program is active.
+    EXPECT_EQ(x_->net_wm_window_type(w).count("_NET_WM_WINDOW_TYPE_UTILITY"), 0u) << what;
   };
   press_bar(bar, "按钮EX3");
   const XWindow chart = await("ItemChart");

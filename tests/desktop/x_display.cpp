@@ -49,9 +49,13 @@ XWindow XDisplay::window_property(XWindow w, const char* property) {
   return v.empty() ? 0 : v.front();
 }
 
-std::set<std::string> XDisplay::net_wm_state(XWindow w) {
+std::set<std::string> XDisplay::net_wm_state(XWindow w) { return atom_names(w, "_NET_WM_STATE"); }
+
+std::set<std::string> XDisplay::net_wm_window_type(XWindow w) { return atom_names(w, "_NET_WM_WINDOW_TYPE"); }
+
+std::set<std::string> XDisplay::atom_names(XWindow w, const char* property) {
   std::set<std::string> names;
-  for (unsigned long a : items(w, "_NET_WM_STATE", "ATOM")) {
+  for (unsigned long a : items(w, property, "ATOM")) {
     if (char* name = XGetAtomName(dpy_, a)) {
       names.insert(name);
       XFree(name);

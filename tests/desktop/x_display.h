@@ -38,6 +38,7 @@ class XDisplay {
   std::vector<unsigned long> items(XWindow w, const char* property, const char* type);
   XWindow window_property(XWindow w, const char* property);
   std::set<std::string> net_wm_state(XWindow w);
+  std::set<std::string> net_wm_window_type(XWindow w);
   XWindow transient_for(XWindow w);
   std::string wm_name(XWindow w);  // WM_NAME, in whatever encoding it was written
   std::string net_wm_name(XWindow w);
@@ -64,6 +65,7 @@ class XDisplay {
 
  private:
   unsigned long atom(const char* name);
+  std::set<std::string> atom_names(XWindow w, const char* property);
 
   ::_XDisplay* dpy_ = nullptr;
   XWindow root_ = 0;

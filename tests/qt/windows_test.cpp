@@ -127,7 +127,7 @@ TEST_F(Windows, AnOwnedWindowIsTransientForItsOwnerAndOutOfTheTaskbar) {
   EXPECT_TRUE(guide->isWindow());
   EXPECT_EQ(guide->parentWidget(), widget("Bar"));
   EXPECT_TRUE(guide->isVisible());
-  EXPECT_EQ(guide->windowType(), Qt::Tool);
+  EXPECT_EQ(guide->windowType(), Qt::Dialog);
   ASSERT_NE(guide->windowHandle(), nullptr);
   EXPECT_EQ(guide->windowHandle()->transientParent(), widget("Bar")->windowHandle());
   EXPECT_EQ(widget("Appeal")->windowType(), Qt::Window);
@@ -143,7 +143,7 @@ TEST_F(Windows, AnOwnedWindowIsTransientForItsOwnerAndOutOfTheTaskbar) {
   // The owned form stays through a change of the top-most flag.
   ui.set_window_pos(ui.get_window_handle("Guide"), ui::InsertAfter::TopMost, 0, 0, 0, 0,
                     ui::SWP_NOMOVE | ui::SWP_NOSIZE);
-  EXPECT_EQ(widget("Guide")->windowType(), Qt::Tool);
+  EXPECT_EQ(widget("Guide")->windowType(), Qt::Dialog);
   EXPECT_TRUE(widget("Guide")->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 

@@ -321,9 +321,11 @@ KitWindow::~KitWindow() { backend_.windows_.erase(this); }
 Ui* KitWindow::ui() { return live_ ? backend_.ui() : nullptr; }
 
 Qt::WindowFlags KitWindow::wanted_flags(bool topmost) const {
-  // A tool window is the platforms' form of a window without a taskbar button (and on X11 the form
-  // that is transient for its owner).
-  Qt::WindowFlags f = out_of_taskbar_ ? Qt::Tool : Qt::Window;
+  // An owned window is a dialog of its owner: the form that is transient for it on X11 (a plain
+  // window never is) and an owned window on Windows, which has no taskbar button. A window without
+  // owner is kept out of the taskbar as a tool window. (A tool window is not used for owned ones:
+  // some window managers hide a program's tool windows while another program is active.)
+  Qt::WindowFlags f = parentWidget() ? Qt::Dialog : out_of_taskbar_ ? Qt::Tool : Qt::Window;
   if (frameless_) {
     f |= Qt::FramelessWindowHint;
   } else {
