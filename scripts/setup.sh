@@ -21,6 +21,8 @@ packages=(
   fonts-wqy-microhei fonts-dejavu-core ca-certificates
   python3-pil                   # the picture generator's regeneration check
   clang libclang-rt-14-dev      # libFuzzer and the sanitizer runtimes for clang
+  libxcb1-dev                   # owned windows kept out of the taskbar (X11)
+  libx11-dev libxtst-dev xvfb openbox xdotool x11-utils  # the desktop test
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 // The program: the window layer on Qt, every template and handler installed, then the shell's start.
 #include <QApplication>
+#include <QDir>
 
 #include "app/program.h"
 #include "shell/shell.h"
@@ -7,8 +8,10 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // No display name: Qt would append it to every window and message box title.
   QApplication::setApplicationName(QStringLiteral("qingwu"));
-  QApplication::setApplicationDisplayName(QStringLiteral("青梧棋鉴"));
+  // The layer's start: the program works from the folder that holds it, wherever it was started.
+  QDir::setCurrent(QCoreApplication::applicationDirPath());
   ui::QtBackend backend;
   ui::Ui ui(backend);
   app::install(ui);

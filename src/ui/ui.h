@@ -194,6 +194,9 @@ class Ui {
   void click(std::string_view window, std::string_view control);
   void press_escape(std::string_view window);
   void close_box(std::string_view window);  // the frame's or the skin's close button
+  // A close request from the system (Alt+F4, the taskbar's close): the platform closes any window
+  // that takes input, whatever its template's boxes and Esc; no handler runs.
+  void system_close(std::string_view window);
   void focus(std::string_view window, std::string_view control);
   void user_typed(std::string_view window, std::string_view control, std::string text);
   void user_moved(std::string_view window, int x, int y);  // the user dragged the window
