@@ -1,3 +1,4 @@
+#include "common/shared_windows.h"
 #include "guide/handlers.h"
 #include "guide/picture_library.h"
 
@@ -28,7 +29,7 @@ void register_catalogue_handlers(ui::Ui& ui, const LineupData* source) {
     const CatalogueData* c = data_of(source).catalogue(e.window);
     if (!c) return;
     ui::place_topmost(ui, e.window, kCatalogueX, kCatalogueY);
-    ui.write_property(kMainBar, kCloseCatalogueButton, ui::Prop::Shown, 1);
+    ui.write_property(shared::kMainBar, shared::kCloseCatalogueButton, ui::Prop::Shown, 1);
     if (c->tips_first) {
       fill_catalogue_tips(ui, *c);
       fill_catalogue_pictures(ui, *c);
@@ -51,7 +52,7 @@ void register_catalogue_handlers(ui::Ui& ui, const LineupData* source) {
     for (const auto& [window, other] : data.catalogues)
       if (window != e.window) ui.write_property(window, ui::Prop::Visible, 0);
     ui.write_property(row->opens, ui::Prop::Visible, 1);
-    ui.load_window(row->opens, kMainBar);
+    ui.load_window(row->opens, shared::kMainBar);
   });
 
   ui.register_handler("turn_catalogue_page", [&ui, source](const ui::Event& e) {
@@ -59,13 +60,13 @@ void register_catalogue_handlers(ui::Ui& ui, const LineupData* source) {
     if (!c) return;
     ui.write_property(e.window, ui::Prop::Visible, 0);
     ui.write_property(c->turns_to, ui::Prop::Visible, 1);
-    ui.load_window(c->turns_to, kMainBar);
+    ui.load_window(c->turns_to, shared::kMainBar);
   });
 
   ui.register_handler("close_catalogue", [&ui](const ui::Event& e) {
     ui.destroy_window(e.window);
-    ui.write_property(kMainBar, kCloseCatalogueButton, ui::Prop::Shown, 0);
-    ui.write_property(kMainBar, kOpenCatalogueButton, ui::Prop::Shown, 1);
+    ui.write_property(shared::kMainBar, shared::kCloseCatalogueButton, ui::Prop::Shown, 0);
+    ui.write_property(shared::kMainBar, shared::kOpenCatalogueButton, ui::Prop::Shown, 1);
   });
 }
 

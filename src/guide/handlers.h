@@ -9,12 +9,8 @@
 
 namespace guide {
 
-// Where the family places its windows, and the bar that owns them.
+// Where the catalogue pages stand.
 inline constexpr int kCatalogueX = 64, kCatalogueY = 120;
-inline constexpr int kPageX = 1423, kPageY = 0;
-inline constexpr const char* kMainBar = "MainBar";
-inline constexpr const char* kOpenCatalogueButton = "按钮EX1";   // "查看阵容"
-inline constexpr const char* kCloseCatalogueButton = "按钮EX2";  // "关闭阵容查看"
 
 // Registers page_created, show_stage, toggle_expand, toggle_more, close_page, show_play_note.
 void register_page_handlers(ui::Ui& ui, const LineupData* source = nullptr);

@@ -1,3 +1,4 @@
+#include "common/shared_windows.h"
 #include "guide/handlers.h"
 #include "guide/picture_library.h"
 
@@ -49,7 +50,7 @@ void register_page_handlers(ui::Ui& ui, const LineupData* source) {
   ui.register_handler("page_created", [&ui, source](const ui::Event& e) {
     const PageData* page = page_of(source, e);
     if (!page) return;
-    ui::place_topmost(ui, e.window, kPageX, kPageY);
+    ui::place_topmost(ui, e.window, shared::kRightSideX, shared::kRightSideY);
     setup_page(ui, *page);
     ui.write_property(e.window, ui::Prop::Height, page->collapsed);
   });

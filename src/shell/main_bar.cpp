@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/assets.h"
+#include "common/shared_windows.h"
 #include "shell/notice_box.h"
 #include "shell/shell.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using ui::Prop;
 
-constexpr const char* kBar = "MainBar";
+constexpr const char* kBar = shared::kMainBar;
 constexpr const char* kCatalogue1 = "LineupCatalogue1";
 constexpr const char* kCatalogue2 = "LineupCatalogue2";
 
@@ -25,7 +26,7 @@ struct Place {
   const char* close_button;
 };
 constexpr Place kItemChart{"ItemChart", "按钮EX3", "按钮EX4"};
-constexpr Place kCatalogue{kCatalogue1, "按钮EX1", "按钮EX2"};
+constexpr Place kCatalogue{kCatalogue1, shared::kOpenCatalogueButton, shared::kCloseCatalogueButton};
 constexpr Place kShopOdds{"ShopOddsPanel", "按钮EX7", "按钮EX8"};
 constexpr Place kDonation{"DonationPanel", "按钮EX5", "按钮EX6"};
 constexpr std::array<Place, 4> kPlaces{kItemChart, kCatalogue, kShopOdds, kDonation};
@@ -58,14 +59,14 @@ void main_bar_created(ui::Ui& ui) {
   for (const char* text : kStartupNotices) show_notice_into(ui, text, kBar, "编辑框1");
   show_notice_into(ui, kFourthNotice, kBar, "编辑框1");
   ui.load_window("DonationAppeal");
-  set_shown(ui, "按钮EX4", 0);
-  set_shown(ui, "按钮EX3", 1);
-  set_shown(ui, "按钮EX2", 0);
-  set_shown(ui, "按钮EX1", 1);
-  set_shown(ui, "按钮EX6", 0);
-  set_shown(ui, "按钮EX5", 1);
-  set_shown(ui, "按钮EX7", 1);
-  set_shown(ui, "按钮EX8", 0);
+  set_shown(ui, kItemChart.close_button, 0);
+  set_shown(ui, kItemChart.open_button, 1);
+  set_shown(ui, kCatalogue.close_button, 0);
+  set_shown(ui, kCatalogue.open_button, 1);
+  set_shown(ui, kDonation.close_button, 0);
+  set_shown(ui, kDonation.open_button, 1);
+  set_shown(ui, kShopOdds.open_button, 1);
+  set_shown(ui, kShopOdds.close_button, 0);
 }
 
 // What an open button closes first, in its own order: a place (its pair reset, its panel destroyed)
@@ -131,8 +132,8 @@ void close_panel_from_panel(ui::Ui& ui, const Place& place) {
 void hide_catalogue(ui::Ui& ui) {
   ui.write_property(kCatalogue1, Prop::Visible, 0);
   ui.write_property(kCatalogue2, Prop::Visible, 0);
-  set_shown(ui, "按钮EX2", 0);
-  set_shown(ui, "按钮EX1", 1);
+  set_shown(ui, kCatalogue.close_button, 0);
+  set_shown(ui, kCatalogue.open_button, 1);
 }
 
 // The panels and the appeal make themselves the foreground window before they settle.

@@ -1,5 +1,6 @@
 #include "shell/shell.h"
 
+#include "common/shared_windows.h"
 #include "shell/notice_box.h"
 
 namespace shell {
@@ -11,7 +12,7 @@ void register_handlers(ui::Ui& ui) {
 
 void start_program(ui::Ui& ui) {
   ui.register_exit_callback("release_globals", [&ui] { release_globals(ui); });
-  ui.load_start_window("MainBar");
+  ui.load_start_window(shared::kMainBar);
 }
 
 int program_start(ui::Ui& ui) {
