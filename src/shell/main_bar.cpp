@@ -54,10 +54,10 @@ void destroy_if_loaded(ui::Ui& ui, const char* window) {
   if (ui.is_window_loaded(window)) ui.destroy_window(window);
 }
 
-void main_bar_created(ui::Ui& ui) {
+void main_bar_created(ui::Ui& ui, NoticeState& notices) {
   ui::place_topmost(ui, kBar, 35, 15);
-  for (const char* text : kStartupNotices) show_notice_into(ui, text, kBar, "编辑框1");
-  show_notice_into(ui, kFourthNotice, kBar, "编辑框1");
+  for (const char* text : kStartupNotices) show_notice_into(ui, notices, text, kBar, "编辑框1");
+  show_notice_into(ui, notices, kFourthNotice, kBar, "编辑框1");
   ui.load_window("DonationAppeal");
   set_shown(ui, kItemChart.close_button, 0);
   set_shown(ui, kItemChart.open_button, 1);
@@ -169,8 +169,8 @@ void set_window_topmost(ui::Ui& ui, ui::Handle window, bool topmost) {
   }
 }
 
-void register_main_bar(ui::Ui& ui) {
-  ui.register_handler("main_bar_created", [&ui](const ui::Event&) { main_bar_created(ui); });
+void register_main_bar(ui::Ui& ui, const std::shared_ptr<State>& state) {
+  ui.register_handler("main_bar_created", [&ui, state](const ui::Event&) { main_bar_created(ui, state->notice); });
   ui.register_handler("open_panel", [&ui](const ui::Event& e) { open_panel(ui, e.control); });
   ui.register_handler("close_panel", [&ui](const ui::Event& e) {
     if (e.window == kBar) {
@@ -181,8 +181,8 @@ void register_main_bar(ui::Ui& ui) {
   });
   ui.register_handler("hide_catalogue", [&ui](const ui::Event&) { hide_catalogue(ui); });
   ui.register_handler("open_feedback", [&ui](const ui::Event&) { ui.load_window("FeedbackWindow"); });
-  ui.register_handler("open_instructions", [&ui](const ui::Event&) {
-    show_notice_into(ui, kInstructionsNotice, kBar, "编辑框1");
+  ui.register_handler("open_instructions", [&ui, state](const ui::Event&) {
+    show_notice_into(ui, state->notice, kInstructionsNotice, kBar, "编辑框1");
     ui.load_window("InstructionsWindow");
   });
   ui.register_handler("close_program", [&ui](const ui::Event&) {
@@ -191,8 +191,9 @@ void register_main_bar(ui::Ui& ui) {
   });
   ui.register_handler("panel_created", [&ui](const ui::Event& e) { panel_created(ui, e.window); });
   ui.register_handler("donation_appeal_created", [&ui](const ui::Event& e) { place_at(ui, e.window, 0, 0); });
-  ui.register_handler("acknowledge_instructions", [&ui](const ui::Event& e) {
-    show_notice_into(ui, "请记住：每次启动青梧棋鉴后，都要先按使用说明检查一遍游戏设置。", e.window, "编辑框1");
+  ui.register_handler("acknowledge_instructions", [&ui, state](const ui::Event& e) {
+    show_notice_into(ui, state->notice, "请记住：每次启动青梧棋鉴后，都要先按使用说明检查一遍游戏设置。", e.window,
+                     "编辑框1");
   });
 }
 

@@ -5,13 +5,15 @@
 
 namespace shell {
 
-void register_handlers(ui::Ui& ui) {
-  register_notice_box(ui);
-  register_main_bar(ui);
+State& register_handlers(ui::Ui& ui) {
+  auto state = std::make_shared<State>();
+  register_notice_box(ui, state);
+  register_main_bar(ui, state);
+  ui.register_exit_callback("release_globals", [state] { release_globals(state->notice); });
+  return *state;
 }
 
 void start_program(ui::Ui& ui) {
-  ui.register_exit_callback("release_globals", [&ui] { release_globals(ui); });
   ui.load_start_window(shared::kMainBar);
 }
 

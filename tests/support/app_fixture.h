@@ -9,9 +9,8 @@
 
 class AppFixture : public ::testing::Test {
  protected:
-  AppFixture() : ui(backend) {
+  AppFixture() : ui(backend), shell_state(app::install(ui)) {
     ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
-    app::install(ui);
   }
 
   // Starts as the program does (the MainBar, its four notices each dismissed with their confirm
@@ -36,4 +35,5 @@ class AppFixture : public ::testing::Test {
 
   ui::HeadlessBackend backend;
   ui::Ui ui;
+  shell::State& shell_state;
 };
