@@ -36,7 +36,9 @@ const std::array<const char*, 3> kStartupNotices{
     "青梧棋鉴由作者一人利用业余时间制作，每个版本都要重新整理阵容、装备合成和站位，常常忙到深夜。",
     "如果它帮到了你，欢迎在主界面点“捐助”支持一下作者，你的支持就是持续更新的动力，谢谢！",
 };
-constexpr const char* kFourthNotice =
+// The last start-up notice: read the instructions first, the new feedback button, and the version
+// to compare with the web page.
+constexpr const char* kVersionNotice =
     "使用前必看使用说明和视频教程,！主界面增加在线反馈功能,本版本为8.0版本请打开软件时确认与网页最新版本是否一致";
 constexpr const char* kInstructionsNotice = "一定要按照使用说明严格操作,不看必封号。";
 
@@ -57,7 +59,7 @@ void destroy_if_loaded(ui::Ui& ui, const char* window) {
 void main_bar_created(ui::Ui& ui, NoticeState& notices) {
   ui::place_topmost(ui, kBar, 35, 15);
   for (const char* text : kStartupNotices) show_notice_into(ui, notices, text, kBar, "编辑框1");
-  show_notice_into(ui, notices, kFourthNotice, kBar, "编辑框1");
+  show_notice_into(ui, notices, kVersionNotice, kBar, "编辑框1");
   ui.load_window("DonationAppeal");
   set_shown(ui, kItemChart.close_button, 0);
   set_shown(ui, kItemChart.open_button, 1);

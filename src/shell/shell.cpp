@@ -13,12 +13,12 @@ State& register_handlers(ui::Ui& ui) {
   return *state;
 }
 
-void start_program(ui::Ui& ui) {
+void load_main_bar(ui::Ui& ui) {
   ui.load_start_window(shared::kMainBar);
 }
 
-int program_start(ui::Ui& ui) {
-  start_program(ui);
+int run_program(ui::Ui& ui) {
+  load_main_bar(ui);
   return ui.run_message_loop();
 }
 

@@ -17,7 +17,7 @@ class AppFixture : public ::testing::Test {
   // button, the DonationAppeal), then closes the DonationAppeal so only the bar is left.
   void start(bool keep_appeal = false) {
     for (int i = 0; i < 4; ++i) backend.script_click("NoticeBox", "按钮EX_确认");
-    shell::start_program(ui);
+    shell::load_main_bar(ui);
     if (!keep_appeal && ui.is_window_loaded("DonationAppeal")) {
       ui.close_box("DonationAppeal");
       ui.process_events();
