@@ -2,7 +2,7 @@
 
 #include "common/gbk.h"
 #include "common/shared_windows.h"
-#include "feedback/http_request.h"
+#include "feedback/net/http_request.h"
 
 namespace feedback {
 
