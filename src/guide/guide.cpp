@@ -11,9 +11,9 @@ void register_guarded(ui::Ui& ui, const std::string& name, ui::Handler handler) 
     try {
       handler(e);
     } catch (const std::runtime_error& fault) {
-      ui.message_box("阵容数据有误，这个窗口无法完整显示；其他窗口照常使用。\r\n\r\n错误信息：" +
-                         std::string(fault.what()),
-                     ui::mb::OK | ui::mb::ICON_WARNING, "阵容数据错误");
+      ui.message_box(
+          "阵容数据有误，这个窗口无法完整显示；其他窗口照常使用。\r\n\r\n错误信息：" + std::string(fault.what()),
+          ui::mb::OK | ui::mb::ICON_WARNING, "阵容数据错误");
     }
   });
 }

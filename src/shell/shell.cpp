@@ -13,9 +13,7 @@ State& register_handlers(ui::Ui& ui) {
   return *state;
 }
 
-void load_main_bar(ui::Ui& ui) {
-  ui.load_start_window(shared::kMainBar);
-}
+void load_main_bar(ui::Ui& ui) { ui.load_start_window(shared::kMainBar); }
 
 int run_program(ui::Ui& ui) {
   load_main_bar(ui);

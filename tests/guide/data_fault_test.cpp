@@ -20,12 +20,12 @@ class DataFaultTest : public GuideTest {
 };
 
 TEST_F(DataFaultTest, EachLineupHandlerSaysSoAndTheOtherWindowsStayAsTheyWere) {
-  open_catalogue();                          // catalogue_created
-  click("LineupCatalogue1", "按钮EX4");      // open_lineup_page
-  click("LineupCatalogue1", "按钮EX11");     // turn_catalogue_page
-  open_page("LineupPage3");                  // page_created
-  click("LineupPage3", "按钮EX2");           // show_stage
-  click("LineupPage3", "按钮EX5");           // toggle_expand
+  open_catalogue();                       // catalogue_created
+  click("LineupCatalogue1", "按钮EX4");   // open_lineup_page
+  click("LineupCatalogue1", "按钮EX11");  // turn_catalogue_page
+  open_page("LineupPage3");               // page_created
+  click("LineupPage3", "按钮EX2");        // show_stage
+  click("LineupPage3", "按钮EX5");        // toggle_expand
   ASSERT_EQ(backend.message_boxes.size(), 6u);
   for (const auto& box : backend.message_boxes) {
     EXPECT_EQ(box.title, "阵容数据错误");
