@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "feedback/http_request.h"
+#include "feedback/net/http_request.h"
 #include "support/http_test_server.h"
 
 namespace {

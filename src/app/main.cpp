@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
   ui::QtBackend backend;
   ui::Ui ui(backend);
   app::install(ui);
-  const int code = shell::program_start(ui);
+  const int code = shell::run_program(ui);
   ui.end_program(code);
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/gbk.h"
-#include "feedback/http_request.h"
+#include "feedback/net/http_request.h"
 
 using namespace feedback;
 using namespace std::string_literals;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/gbk.h"
-#include "feedback/curl_transport.h"
-#include "feedback/http_request.h"
+#include "feedback/net/curl_transport.h"
+#include "feedback/net/http_request.h"
 #include "support/http_test_server.h"
 
 using namespace feedback;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/gbk.h"
-#include "feedback/text.h"
+#include "feedback/text/text.h"
 
 using namespace feedback;
 using namespace std::string_literals;

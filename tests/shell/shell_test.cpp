@@ -105,7 +105,7 @@ TEST_F(Shell, NoticeBoxModesAlignmentAndResults) {
     r.content = "内容";
     r.buttons = c.buttons;
     r.alignment = c.alignment;
-    EXPECT_EQ(shell::show_notice_box(ui, r), c.result) << c.buttons;
+    EXPECT_EQ(shell::show_notice_box(ui, shell_state.notice, r), c.result) << c.buttons;
     EXPECT_FALSE(ui.is_window_loaded("NoticeBox"));
   }
 }
@@ -202,10 +202,10 @@ TEST_F(Shell, CloseButtonEndsTheProgramWithZeroAndFreesTheNoticeState) {
   backend.script_click("NoticeBox", "按钮EX_确认");
   click("MainBar", "按钮EX11");
   click("MainBar", "按钮EX3");
-  ASSERT_TRUE(shell::notice_state(ui).content.has_value());
+  ASSERT_TRUE(shell_state.notice.content.has_value());
   EXPECT_EQ(end_code([&] { ui.click("MainBar", "按钮_关闭窗口"); }), 0);
-  EXPECT_FALSE(shell::notice_state(ui).content.has_value());
-  EXPECT_FALSE(shell::notice_state(ui).title.has_value());
+  EXPECT_FALSE(shell_state.notice.content.has_value());
+  EXPECT_FALSE(shell_state.notice.title.has_value());
 }
 
 TEST_F(Shell, TheLoopEndsWithZeroWhenTheLastWindowIsGone) {

@@ -1,4 +1,4 @@
-#include "feedback/text.h"
+#include "feedback/text/text.h"
 
 #include <climits>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "feedback/http_request.h"
+#include "feedback/net/http_request.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/gbk.h"
-#include "feedback/curl_transport.h"
-#include "feedback/regex_matcher.h"
+#include "feedback/net/curl_transport.h"
+#include "feedback/text/regex_matcher.h"
 
 namespace feedback {
 

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "feedback/http_transport.h"
-#include "feedback/text.h"
+#include "feedback/net/http_transport.h"
+#include "feedback/text/text.h"
 
 namespace feedback {
 

@@ -1,4 +1,4 @@
-#include "feedback/curl_transport.h"
+#include "feedback/net/curl_transport.h"
 
 #include <curl/curl.h>
 #include <dlfcn.h>

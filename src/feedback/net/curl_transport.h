@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "feedback/http_transport.h"
+#include "feedback/net/http_transport.h"
 
 namespace feedback {
 
