@@ -2,7 +2,7 @@
 // up to the first blank line, then the body), read in pieces whose size the input's length picks.
 #include <algorithm>
 
-#include "feedback/http_request.h"
+#include "feedback/net/http_request.h"
 #include "fuzz_input.h"
 
 using namespace feedback;

@@ -1,7 +1,7 @@
 // The RegexMatcher: any pattern over any subject, every result read back.
 #include <algorithm>
 
-#include "feedback/regex_matcher.h"
+#include "feedback/text/regex_matcher.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

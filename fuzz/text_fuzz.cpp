@@ -1,5 +1,5 @@
 // The text, header and cookie utilities on any GBK bytes and any positions.
-#include "feedback/text.h"
+#include "feedback/text/text.h"
 #include "fuzz_input.h"
 
 using namespace feedback;

@@ -312,7 +312,7 @@ TEST_F(Shell, ASystemCloseActsAsEscOrAsThePlatformsClose) {
       if (i == 1) ui.system_close("NoticeBox");
       else ui.click("NoticeBox", "按钮EX_结束");
     });
-  shell::start_program(ui);
+  shell::load_main_bar(ui);
   EXPECT_EQ(notices, 4);
   EXPECT_EQ(ui.read_text("MainBar", "编辑框1"), "2");
   ui.system_close("DonationAppeal");
@@ -390,7 +390,7 @@ TEST(OpenButtons, ResetTheOtherPlacesInTheirOwnOrder) {
     ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
     app::install(ui);
     for (int i = 0; i < 4; ++i) backend.script_click("NoticeBox", "按钮EX_确认");
-    shell::start_program(ui);
+    shell::load_main_bar(ui);
     // Every other panel open at once, so each reset step shows; the catalogue's own pages are
     // loaded but hidden, as "关闭阵容查看" leaves them.
     for (const char* panel : {"LineupCatalogue1", "LineupCatalogue2", "ItemChart", "ShopOddsPanel", "DonationPanel"})

@@ -80,7 +80,7 @@ class Walker {
     templates_ = ui_->template_names().size();
     keep_scripted();
     // The start-up notices are walked through like every other modal box.
-    shell::start_program(*ui_);
+    shell::load_main_bar(*ui_);
     ui_->process_events();
   }
 
