@@ -1,12 +1,19 @@
 // http_request on loopback beside a bare libcurl GET of the same URL: what the routine's steps,
 // header walk, charset sniff and GBK conversions cost on top of the transfer itself. Both open a
 // fresh connection per request, as http_request does.
+//
+// BM_HttpRequestPeakMemory: the peak resident memory one request adds, against the body size,
+// plain and with a declared charset that is converted, below and past the body limit. The server
+// makes its body as it sends it, so only the client's memory is counted.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <malloc.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
-#include "feedback/http_request.h"
+#include "feedback/net/http_request.h"
 #include "support/http_test_server.h"
 
 namespace {
@@ -68,7 +75,74 @@ void BM_BareCurlGet(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
+// Resident and peak resident bytes of this process (VmRSS, VmHWM).
+std::size_t status_kib(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.starts_with(field)) return std::stoul(line.substr(line.find(':') + 1));
+  return 0;
+}
+
+// Starts a new peak at the present resident size; false where the kernel does not allow it.
+bool reset_peak() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+constexpr std::size_t kMiB = 1 << 20;
+
+// Arguments: body size in MiB; 1 when the page declares a charset that is converted (UTF-8).
+void BM_HttpRequestPeakMemory(benchmark::State& state) {
+  // Large blocks come from and go back to the system at once, as a process's first large
+  // allocations do; so one request's peak is not hidden in memory a previous one left behind.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  const std::size_t body_size = static_cast<std::size_t>(state.range(0)) * kMiB;
+  const bool charset = state.range(1) != 0;
+  static test_http::HttpTestServer big([](const std::string& raw) {
+    const std::size_t from = raw.find('/') + 1;
+    const std::size_t size = std::stoul(raw.substr(from, raw.find('?', from) - from));
+    const bool utf8 = raw.find("?utf8") != std::string::npos;
+    const std::string head = utf8 ? "<html><meta charset=utf-8><body>" : "<html><body>";
+    test_http::Reply reply{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" + head};
+    reply.filler_bytes = size - head.size();
+    reply.filler_pattern = utf8 ? "\xE4\xB8\xAD\xE6\x96\x87 " : "feedback ";  // 中文
+    return reply;
+  });
+  const std::string target = big.base_url() + "/" + std::to_string(body_size) + (charset ? "?utf8" : "?plain");
+  double peak_mib = 0, got_mib = 0;
+  for (auto _ : state) {
+    feedback::HttpRequest r;
+    r.url = target;
+    if (!reset_peak()) {
+      state.SkipWithError("no /proc/self/clear_refs");
+      break;
+    }
+    const std::size_t before = status_kib("VmRSS:");
+    std::string result = feedback::http_request(r);
+    const std::size_t peak = status_kib("VmHWM:");
+    benchmark::DoNotOptimize(result);
+    if (r.status_text != "200 OK") {
+      state.SkipWithError("request failed");
+      break;
+    }
+    peak_mib = static_cast<double>(peak - before) / 1024;
+    got_mib = static_cast<double>(r.response_bytes.size()) / kMiB;
+  }
+  state.counters["body_MiB"] = static_cast<double>(body_size) / kMiB;
+  state.counters["kept_MiB"] = got_mib;
+  state.counters["peak_MiB"] = peak_mib;
+  state.counters["peak_per_kept"] = got_mib > 0 ? peak_mib / got_mib : 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_HttpRequest)->Arg(1024)->Arg(256 * 1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCurlGet)->Arg(1024)->Arg(256 * 1024)->Unit(benchmark::kMicrosecond);
+// 4 to 48 MiB lie below the 64 MiB default limit, 96 and 300 MiB past it.
+BENCHMARK(BM_HttpRequestPeakMemory)
+    ->ArgsProduct({{4, 16, 48, 96, 300}, {0, 1}})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);

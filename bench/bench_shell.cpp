@@ -34,7 +34,7 @@ void BM_StartUpSequence(benchmark::State& state) {
   Program p;
   for (auto _ : state) {
     for (int i = 0; i < 4; ++i) p.backend.script_click("NoticeBox", "按钮EX_确认");
-    shell::start_program(p.ui);
+    shell::load_main_bar(p.ui);
     p.close_all();
   }
 }
@@ -43,7 +43,7 @@ BENCHMARK(BM_StartUpSequence)->Unit(benchmark::kMicrosecond);
 void BM_BuildWindow(benchmark::State& state, const char* window, const char* owner) {
   Program p;
   for (int i = 0; i < 4; ++i) p.backend.script_click("NoticeBox", "按钮EX_确认");
-  shell::start_program(p.ui);
+  shell::load_main_bar(p.ui);
   for (auto _ : state) {
     p.ui.load_window(window, owner);
     p.ui.destroy_window(window);

@@ -1,12 +1,29 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian packages), then configures and builds into build/
-# (everything, or the one target given).
+# Installs what the build needs (Debian packages), then configures and builds one flavour
+# (everything, or the one target given):
+#   setup.sh [target]                 build/: the program, tests and benchmarks (gcc)
+#   setup.sh --flavour=asan [target]  build-asan/: tests under AddressSanitizer + UBSan (gcc)
+#   setup.sh --flavour=fuzz [target]  build-fuzz/: libFuzzer targets with ASan + UBSan (clang)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+flavour=default
+if [[ "${1:-}" == --flavour=* ]]; then
+  flavour="${1#--flavour=}"
+  shift
+fi
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
-  libcurl4-openssl-dev libpcre2-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
-  fonts-wqy-microhei ca-certificates)
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
+  libcurl4-openssl-dev libpcre2-dev nlohmann-json3-dev
+  libgtest-dev libbenchmark-dev
+  libssl-dev                    # the HTTP tests serve TLS with a certificate they make
+  fonts-wqy-microhei fonts-dejavu-core ca-certificates
+  python3-pil                   # the picture generator's regeneration check
+  clang libclang-rt-14-dev      # libFuzzer and the sanitizer runtimes for clang
+  libxcb1-dev                   # owned windows kept out of the taskbar (X11)
+  libx11-dev libxtst-dev xvfb openbox xdotool x11-utils  # the desktop test
+)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -18,6 +35,18 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# One configuration for both commands, so switching between them rebuilds nothing.
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQINGWU_TESTS=ON -DQINGWU_BENCH=ON >/dev/null
-cmake --build "$root/build" --parallel "$(nproc)" ${1:+--target "$1"}
+case "$flavour" in
+  # One configuration for both commands, so switching between them rebuilds nothing.
+  default) dir=build; config=(-DQINGWU_TESTS=ON -DQINGWU_BENCH=ON) ;;
+  # Any undefined behaviour stops the test that met it.
+  asan) dir=build-asan; config=(-DQINGWU_TESTS=ON -DQINGWU_BENCH=OFF -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+    "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined") ;;
+  fuzz) dir=build-fuzz; config=(-DQINGWU_TESTS=OFF -DQINGWU_BENCH=OFF -DQINGWU_FUZZ_ENGINE=libfuzzer
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined") ;;
+  *) echo "unknown flavour: $flavour (default, asan or fuzz)" >&2; exit 2 ;;
+esac
+cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${config[@]}" >/dev/null
+cmake --build "$root/$dir" --parallel "$(nproc)" ${1:+--target "$1"}

@@ -1,5 +1,6 @@
 // The program: the window layer on Qt, every template and handler installed, then the shell's start.
 #include <QApplication>
+#include <QDir>
 
 #include "app/paint_marks.h"
 #include "app/program.h"
@@ -8,12 +9,14 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // No display name: Qt would append it to every window and message box title.
   QApplication::setApplicationName(QStringLiteral("qingwu"));
-  QApplication::setApplicationDisplayName(QStringLiteral("青梧棋鉴"));
+  // The layer's start: the program works from the folder that holds it, wherever it was started.
+  QDir::setCurrent(QCoreApplication::applicationDirPath());
   app::PaintMarks::install_if_asked();
   ui::QtBackend backend;
   ui::Ui ui(backend);
   app::install(ui);
-  const int code = shell::program_start(ui);
+  const int code = shell::run_program(ui);
   ui.end_program(code);
 }

@@ -6,11 +6,12 @@
 
 namespace app {
 
-void install(ui::Ui& ui) {
+shell::State& install(ui::Ui& ui) {
   ui.register_builtin_templates();
-  shell::register_handlers(ui);
+  shell::State& shell = shell::register_handlers(ui);
   guide::register_handlers(ui);
   feedback::register_handlers(ui);
+  return shell;
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <utility>
@@ -65,14 +66,19 @@ iconv_t descriptor(const std::string& from, const std::string& to) {
   return cache.get(from, to);
 }
 
-std::string run(iconv_t cd, std::string_view in, Source source, std::string_view replacement) {
+// The output starts at the input size (times two into UTF-16) plus a little: most conversions here
+// keep or shrink the size, and growth is by half again, so a large text is not held twice over
+// while it is converted.
+std::string run(iconv_t cd, std::string_view in, Source source, std::string_view replacement,
+                std::size_t expected_ratio = 1) {
   iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial shift state
-  std::string out(in.size() * 2 + 16, '\0');
+  std::string out(in.size() * expected_ratio + 16, '\0');
   std::size_t used = 0;
   auto* inp = const_cast<char*>(in.data());
   std::size_t in_left = in.size();
+  auto grow = [&out](std::size_t at_least) { out.resize(out.size() + std::max(out.size() / 2, at_least) + 16); };
   auto append = [&](std::string_view bytes) {
-    if (out.size() - used < bytes.size()) out.resize(out.size() * 2 + bytes.size());
+    if (out.size() - used < bytes.size()) grow(bytes.size());
     out.replace(used, bytes.size(), bytes);
     used += bytes.size();
   };
@@ -88,11 +94,14 @@ std::string run(iconv_t cd, std::string_view in, Source source, std::string_view
       continue;
     }
     if (errno == E2BIG) {
-      out.resize(out.size() * 2 + 16);
+      grow(0);
       continue;
     }
     if (errno == EILSEQ && !flushing) {
-      const std::size_t skip = bad_char_length(source, reinterpret_cast<const unsigned char*>(inp), in_left);
+      // Some decoders consume the bytes of a sequence before finding it invalid, so the skip is
+      // bounded by what is left; iconv is never handed a count past the input.
+      const std::size_t skip =
+          std::min(in_left, bad_char_length(source, reinterpret_cast<const unsigned char*>(inp), in_left));
       inp += skip;
       in_left -= skip;
       append(replacement);
@@ -110,8 +119,9 @@ std::string convert(std::string_view in, const char* from, const char* to, Sourc
   if (in.empty()) return {};
   iconv_t cd = descriptor(from, to);
   if (cd == DescriptorCache::invalid()) return {};
-  const std::string_view question = std::string_view(to) == kUtf16 ? std::string_view("?\0", 2) : "?";
-  return run(cd, in, source, question);
+  const bool wide = std::string_view(to) == kUtf16;
+  const std::string_view question = wide ? std::string_view("?\0", 2) : "?";
+  return run(cd, in, source, question, wide ? 2 : 1);
 }
 
 std::string_view up_to_zero(std::string_view text) { return text.substr(0, text.find('\0')); }

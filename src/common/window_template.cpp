@@ -146,3 +146,10 @@ WindowTemplate parse_window_template(std::string_view text, std::string_view sou
     throw std::runtime_error("template " + std::string(source_name) + ": " + e.what());
   }
 }
+
+std::vector<WindowTemplate> load_builtin_templates() {
+  std::vector<WindowTemplate> out;
+  for (const auto& path : assets::list("templates/"))
+    if (path.ends_with(".json")) out.push_back(parse_window_template(assets::text(path), path));
+  return out;
+}

@@ -1,7 +1,8 @@
 #include "feedback/feedback_window.h"
 
 #include "common/gbk.h"
-#include "feedback/http_request.h"
+#include "common/shared_windows.h"
+#include "feedback/net/http_request.h"
 
 namespace feedback {
 
@@ -58,7 +59,7 @@ bool accepted(const std::string& status) {
 }
 
 void place(ui::Ui& ui, const ui::Event& e) {
-  ui::place_topmost(ui, e.window, 1423, 0);
+  ui::place_topmost(ui, e.window, shared::kRightSideX, shared::kRightSideY);
 }
 
 // Clears the template's prompt when the user enters a box; what the user typed stays.

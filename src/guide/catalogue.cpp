@@ -1,13 +1,8 @@
+#include "common/shared_windows.h"
 #include "guide/handlers.h"
 #include "guide/picture_library.h"
 
 namespace guide {
-
-namespace {
-
-const LineupData& data_of(const LineupData* source) { return source ? *source : lineup_data(); }
-
-}  // namespace
 
 void fill_catalogue_pictures(ui::Ui& ui, const CatalogueData& catalogue) {
   const PictureLibrary& library = PictureLibrary::instance();
@@ -23,12 +18,12 @@ void fill_catalogue_tips(ui::Ui& ui, const CatalogueData& catalogue) {
         ui.attach_hover_tip(ui.get_control_handle(catalogue.window, s.slot), ui::standard_tip(*s.tip, s.tip_delay_ms));
 }
 
-void register_catalogue_handlers(ui::Ui& ui, const LineupData* source) {
-  ui.register_handler("catalogue_created", [&ui, source](const ui::Event& e) {
-    const CatalogueData* c = data_of(source).catalogue(e.window);
+void register_catalogue_handlers(ui::Ui& ui, LineupSource source) {
+  register_guarded(ui, "catalogue_created", [&ui, source](const ui::Event& e) {
+    const CatalogueData* c = source().catalogue(e.window);
     if (!c) return;
     ui::place_topmost(ui, e.window, kCatalogueX, kCatalogueY);
-    ui.write_property(kMainBar, kCloseCatalogueButton, ui::Prop::Shown, 1);
+    ui.write_property(shared::kMainBar, shared::kCloseCatalogueButton, ui::Prop::Shown, 1);
     if (c->tips_first) {
       fill_catalogue_tips(ui, *c);
       fill_catalogue_pictures(ui, *c);
@@ -41,8 +36,8 @@ void register_catalogue_handlers(ui::Ui& ui, const LineupData* source) {
   // Every "使用": hide all other lineup windows (most are not loaded; the write is then kept for
   // their next load), then show and open the row's page. A page already loaded is only brought
   // forward, as it was left; a page that has no window yet opens nothing.
-  ui.register_handler("open_lineup_page", [&ui, source](const ui::Event& e) {
-    const LineupData& data = data_of(source);
+  register_guarded(ui, "open_lineup_page", [&ui, source](const ui::Event& e) {
+    const LineupData& data = source();
     const CatalogueData* c = data.catalogue(e.window);
     const CatalogueRow* row = c ? c->row_for_button(e.control) : nullptr;
     if (!row) return;
@@ -51,21 +46,21 @@ void register_catalogue_handlers(ui::Ui& ui, const LineupData* source) {
     for (const auto& [window, other] : data.catalogues)
       if (window != e.window) ui.write_property(window, ui::Prop::Visible, 0);
     ui.write_property(row->opens, ui::Prop::Visible, 1);
-    ui.load_window(row->opens, kMainBar);
+    ui.load_window(row->opens, shared::kMainBar);
   });
 
-  ui.register_handler("turn_catalogue_page", [&ui, source](const ui::Event& e) {
-    const CatalogueData* c = data_of(source).catalogue(e.window);
+  register_guarded(ui, "turn_catalogue_page", [&ui, source](const ui::Event& e) {
+    const CatalogueData* c = source().catalogue(e.window);
     if (!c) return;
     ui.write_property(e.window, ui::Prop::Visible, 0);
     ui.write_property(c->turns_to, ui::Prop::Visible, 1);
-    ui.load_window(c->turns_to, kMainBar);
+    ui.load_window(c->turns_to, shared::kMainBar);
   });
 
   ui.register_handler("close_catalogue", [&ui](const ui::Event& e) {
     ui.destroy_window(e.window);
-    ui.write_property(kMainBar, kCloseCatalogueButton, ui::Prop::Shown, 0);
-    ui.write_property(kMainBar, kOpenCatalogueButton, ui::Prop::Shown, 1);
+    ui.write_property(shared::kMainBar, shared::kCloseCatalogueButton, ui::Prop::Shown, 0);
+    ui.write_property(shared::kMainBar, shared::kOpenCatalogueButton, ui::Prop::Shown, 1);
   });
 }
 

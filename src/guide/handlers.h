@@ -1,25 +1,30 @@
 #pragma once
 // The lineup windows' handlers, one implementation per family, each finding its window's data by
-// the window's name: in the given data (which must outlive the Ui), or by default in
-// lineup_data(), read on first use so that a fault in the data can only touch the lineup windows.
-#include <string_view>
+// the window's name in what its LineupSource gives. The embedded data is read on first use, and a
+// fault in it (which the data checks keep out of a build) stops only the lineup handler that met
+// it: one message names the fault and every other window stays as it was.
+#include <functional>
+#include <string>
 
 #include "guide/lineup_data.h"
 #include "ui/ui.h"
 
 namespace guide {
 
-// Where the family places its windows, and the bar that owns them.
+// Where the catalogue pages stand.
 inline constexpr int kCatalogueX = 64, kCatalogueY = 120;
-inline constexpr int kPageX = 1423, kPageY = 0;
-inline constexpr const char* kMainBar = "MainBar";
-inline constexpr const char* kOpenCatalogueButton = "按钮EX1";   // "查看阵容"
-inline constexpr const char* kCloseCatalogueButton = "按钮EX2";  // "关闭阵容查看"
+
+// Where the handlers find the data, asked on every event; it throws std::runtime_error on a fault.
+// A given source's data must outlive the Ui.
+using LineupSource = std::function<const LineupData&()>;
 
 // Registers page_created, show_stage, toggle_expand, toggle_more, close_page, show_play_note.
-void register_page_handlers(ui::Ui& ui, const LineupData* source = nullptr);
+void register_page_handlers(ui::Ui& ui, LineupSource source = lineup_data);
 // Registers catalogue_created, open_lineup_page, turn_catalogue_page, close_catalogue.
-void register_catalogue_handlers(ui::Ui& ui, const LineupData* source = nullptr);
+void register_catalogue_handlers(ui::Ui& ui, LineupSource source = lineup_data);
+
+// Registers a handler behind the boundary that keeps a data fault to the lineup windows.
+void register_guarded(ui::Ui& ui, const std::string& name, ui::Handler handler);
 
 // The page's private routines, run by its handlers.
 void setup_page(ui::Ui& ui, const PageData& page);

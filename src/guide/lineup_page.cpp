@@ -1,3 +1,4 @@
+#include "common/shared_windows.h"
 #include "guide/handlers.h"
 #include "guide/picture_library.h"
 
@@ -8,9 +9,7 @@ namespace {
 constexpr const char* kFoldCaption = "收起";
 constexpr const char* kUnfoldCaption = "展开";
 
-const PageData* page_of(const LineupData* source, const ui::Event& e) {
-  return (source ? *source : lineup_data()).page(e.window);
-}
+const PageData* page_of(const LineupSource& source, const ui::Event& e) { return source().page(e.window); }
 
 void write_pictures(ui::Ui& ui, const std::string& window, const std::vector<SlotPicture>& pictures) {
   const PictureLibrary& library = PictureLibrary::instance();
@@ -45,16 +44,16 @@ void write_stage(ui::Ui& ui, const PageData& page, const Stage& stage) {
     ui.attach_hover_tip(ui.get_control_handle(page.window, tip.slot), ui::standard_tip(tip.text));
 }
 
-void register_page_handlers(ui::Ui& ui, const LineupData* source) {
-  ui.register_handler("page_created", [&ui, source](const ui::Event& e) {
+void register_page_handlers(ui::Ui& ui, LineupSource source) {
+  register_guarded(ui, "page_created", [&ui, source](const ui::Event& e) {
     const PageData* page = page_of(source, e);
     if (!page) return;
-    ui::place_topmost(ui, e.window, kPageX, kPageY);
+    ui::place_topmost(ui, e.window, shared::kRightSideX, shared::kRightSideY);
     setup_page(ui, *page);
     ui.write_property(e.window, ui::Prop::Height, page->collapsed);
   });
 
-  ui.register_handler("show_stage", [&ui, source](const ui::Event& e) {
+  register_guarded(ui, "show_stage", [&ui, source](const ui::Event& e) {
     const PageData* page = page_of(source, e);
     const Stage* stage = page ? page->stage_for_button(e.control) : nullptr;
     if (!stage) return;
@@ -63,17 +62,17 @@ void register_page_handlers(ui::Ui& ui, const LineupData* source) {
     write_stage(ui, *page, *stage);
   });
 
-  ui.register_handler("toggle_expand", [&ui, source](const ui::Event& e) {
+  register_guarded(ui, "toggle_expand", [&ui, source](const ui::Event& e) {
     if (const PageData* page = page_of(source, e)) toggle_height(ui, e, page->expand);
   });
 
-  ui.register_handler("toggle_more", [&ui, source](const ui::Event& e) {
+  register_guarded(ui, "toggle_more", [&ui, source](const ui::Event& e) {
     if (const PageData* page = page_of(source, e)) toggle_height(ui, e, page->more);
   });
 
   ui.register_handler("close_page", [&ui](const ui::Event& e) { ui.destroy_window(e.window); });
 
-  ui.register_handler("show_play_note", [&ui, source](const ui::Event& e) {
+  register_guarded(ui, "show_play_note", [&ui, source](const ui::Event& e) {
     const PageData* page = page_of(source, e);
     const PlayNote* note = page ? page->note_for_button(e.control) : nullptr;
     if (note) ui.write_text(e.window, page->note_label, note->text);

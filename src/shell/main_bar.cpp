@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/assets.h"
+#include "common/shared_windows.h"
 #include "shell/notice_box.h"
 #include "shell/shell.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using ui::Prop;
 
-constexpr const char* kBar = "MainBar";
+constexpr const char* kBar = shared::kMainBar;
 constexpr const char* kCatalogue1 = "LineupCatalogue1";
 constexpr const char* kCatalogue2 = "LineupCatalogue2";
 
@@ -25,7 +26,7 @@ struct Place {
   const char* close_button;
 };
 constexpr Place kItemChart{"ItemChart", "按钮EX3", "按钮EX4"};
-constexpr Place kCatalogue{kCatalogue1, "按钮EX1", "按钮EX2"};
+constexpr Place kCatalogue{kCatalogue1, shared::kOpenCatalogueButton, shared::kCloseCatalogueButton};
 constexpr Place kShopOdds{"ShopOddsPanel", "按钮EX7", "按钮EX8"};
 constexpr Place kDonation{"DonationPanel", "按钮EX5", "按钮EX6"};
 constexpr std::array<Place, 4> kPlaces{kItemChart, kCatalogue, kShopOdds, kDonation};
@@ -35,7 +36,9 @@ const std::array<const char*, 3> kStartupNotices{
     "青梧棋鉴由作者一人利用业余时间制作，每个版本都要重新整理阵容、装备合成和站位，常常忙到深夜。",
     "如果它帮到了你，欢迎在主界面点“捐助”支持一下作者，你的支持就是持续更新的动力，谢谢！",
 };
-constexpr const char* kFourthNotice =
+// The last start-up notice: read the instructions first, the new feedback button, and the version
+// to compare with the web page.
+constexpr const char* kVersionNotice =
     "使用前必看使用说明和视频教程,！主界面增加在线反馈功能,本版本为8.0版本请打开软件时确认与网页最新版本是否一致";
 constexpr const char* kInstructionsNotice = "一定要按照使用说明严格操作,不看必封号。";
 
@@ -53,19 +56,19 @@ void destroy_if_loaded(ui::Ui& ui, const char* window) {
   if (ui.is_window_loaded(window)) ui.destroy_window(window);
 }
 
-void main_bar_created(ui::Ui& ui) {
+void main_bar_created(ui::Ui& ui, NoticeState& notices) {
   ui::place_topmost(ui, kBar, 35, 15);
-  for (const char* text : kStartupNotices) show_notice_into(ui, text, kBar, "编辑框1");
-  show_notice_into(ui, kFourthNotice, kBar, "编辑框1");
+  for (const char* text : kStartupNotices) show_notice_into(ui, notices, text, kBar, "编辑框1");
+  show_notice_into(ui, notices, kVersionNotice, kBar, "编辑框1");
   ui.load_window("DonationAppeal");
-  set_shown(ui, "按钮EX4", 0);
-  set_shown(ui, "按钮EX3", 1);
-  set_shown(ui, "按钮EX2", 0);
-  set_shown(ui, "按钮EX1", 1);
-  set_shown(ui, "按钮EX6", 0);
-  set_shown(ui, "按钮EX5", 1);
-  set_shown(ui, "按钮EX7", 1);
-  set_shown(ui, "按钮EX8", 0);
+  set_shown(ui, kItemChart.close_button, 0);
+  set_shown(ui, kItemChart.open_button, 1);
+  set_shown(ui, kCatalogue.close_button, 0);
+  set_shown(ui, kCatalogue.open_button, 1);
+  set_shown(ui, kDonation.close_button, 0);
+  set_shown(ui, kDonation.open_button, 1);
+  set_shown(ui, kShopOdds.open_button, 1);
+  set_shown(ui, kShopOdds.close_button, 0);
 }
 
 // What an open button closes first, in its own order: a place (its pair reset, its panel destroyed)
@@ -131,8 +134,8 @@ void close_panel_from_panel(ui::Ui& ui, const Place& place) {
 void hide_catalogue(ui::Ui& ui) {
   ui.write_property(kCatalogue1, Prop::Visible, 0);
   ui.write_property(kCatalogue2, Prop::Visible, 0);
-  set_shown(ui, "按钮EX2", 0);
-  set_shown(ui, "按钮EX1", 1);
+  set_shown(ui, kCatalogue.close_button, 0);
+  set_shown(ui, kCatalogue.open_button, 1);
 }
 
 // The panels and the appeal make themselves the foreground window before they settle.
@@ -168,8 +171,8 @@ void set_window_topmost(ui::Ui& ui, ui::Handle window, bool topmost) {
   }
 }
 
-void register_main_bar(ui::Ui& ui) {
-  ui.register_handler("main_bar_created", [&ui](const ui::Event&) { main_bar_created(ui); });
+void register_main_bar(ui::Ui& ui, const std::shared_ptr<State>& state) {
+  ui.register_handler("main_bar_created", [&ui, state](const ui::Event&) { main_bar_created(ui, state->notice); });
   ui.register_handler("open_panel", [&ui](const ui::Event& e) { open_panel(ui, e.control); });
   ui.register_handler("close_panel", [&ui](const ui::Event& e) {
     if (e.window == kBar) {
@@ -180,8 +183,8 @@ void register_main_bar(ui::Ui& ui) {
   });
   ui.register_handler("hide_catalogue", [&ui](const ui::Event&) { hide_catalogue(ui); });
   ui.register_handler("open_feedback", [&ui](const ui::Event&) { ui.load_window("FeedbackWindow"); });
-  ui.register_handler("open_instructions", [&ui](const ui::Event&) {
-    show_notice_into(ui, kInstructionsNotice, kBar, "编辑框1");
+  ui.register_handler("open_instructions", [&ui, state](const ui::Event&) {
+    show_notice_into(ui, state->notice, kInstructionsNotice, kBar, "编辑框1");
     ui.load_window("InstructionsWindow");
   });
   ui.register_handler("close_program", [&ui](const ui::Event&) {
@@ -190,8 +193,9 @@ void register_main_bar(ui::Ui& ui) {
   });
   ui.register_handler("panel_created", [&ui](const ui::Event& e) { panel_created(ui, e.window); });
   ui.register_handler("donation_appeal_created", [&ui](const ui::Event& e) { place_at(ui, e.window, 0, 0); });
-  ui.register_handler("acknowledge_instructions", [&ui](const ui::Event& e) {
-    show_notice_into(ui, "请记住：每次启动青梧棋鉴后，都要先按使用说明检查一遍游戏设置。", e.window, "编辑框1");
+  ui.register_handler("acknowledge_instructions", [&ui, state](const ui::Event& e) {
+    show_notice_into(ui, state->notice, "请记住：每次启动青梧棋鉴后，都要先按使用说明检查一遍游戏设置。", e.window,
+                     "编辑框1");
   });
 }
 

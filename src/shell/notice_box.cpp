@@ -1,7 +1,5 @@
 #include "shell/notice_box.h"
 
-#include <map>
-
 #include "common/assets.h"
 
 namespace shell {
@@ -10,11 +8,6 @@ namespace {
 
 constexpr const char* kBox = "NoticeBox";
 constexpr const char* kPlaceholder = "这里是提示内容。";
-
-std::map<const ui::Ui*, NoticeState>& states() {
-  static std::map<const ui::Ui*, NoticeState> s;
-  return s;
-}
 
 std::string or_default(const std::string& given, const char* fallback) {
   return given.empty() ? std::string(fallback) : given;
@@ -27,8 +20,7 @@ std::optional<int> label_alignment(int code) {
   return values[code];
 }
 
-void notice_box_created(ui::Ui& ui) {
-  NoticeState& s = notice_state(ui);
+void notice_box_created(ui::Ui& ui, const NoticeState& s) {
   ui.write_text(kBox, "标签EX_窗口标题", s.title.value_or(""));
   ui.write_text(kBox, "标签EX_提示内容", s.content.value_or(""));
   ui.write_text(kBox, "按钮EX_取消", s.cancel_text.value_or(""));
@@ -53,22 +45,19 @@ void notice_box_created(ui::Ui& ui) {
   ui.write_picture(kBox, "图片框EX_提示图标", has_icon ? *s.icon : default_notice_icon());
 }
 
-void set_result_and_close(ui::Ui& ui, int result) {
-  notice_state(ui).result = result;
+void set_result_and_close(ui::Ui& ui, NoticeState& s, int result) {
+  s.result = result;
   ui.destroy_window(kBox);
 }
 
 }  // namespace
-
-NoticeState& notice_state(ui::Ui& ui) { return states()[&ui]; }
 
 PictureBytes default_notice_icon() {
   auto bytes = assets::find("pictures/shell/notice_icon.png");
   return bytes ? PictureBytes::constant(*bytes) : PictureBytes{};
 }
 
-int show_notice_box(ui::Ui& ui, const NoticeRequest& r) {
-  NoticeState& s = notice_state(ui);
+int show_notice_box(ui::Ui& ui, NoticeState& s, const NoticeRequest& r) {
   s.title = or_default(r.title, "提示:");
   s.confirm_text = or_default(r.confirm_text, "确定");
   s.cancel_text = or_default(r.cancel_text, "取消");
@@ -77,21 +66,20 @@ int show_notice_box(ui::Ui& ui, const NoticeRequest& r) {
   s.alignment = r.alignment;
   s.icon = r.icon;
   ui.load_window(kBox, {}, true);
-  return notice_state(ui).result;
+  return s.result;
 }
 
-void show_notice_into(ui::Ui& ui, const std::string& content, const std::string& window,
+void show_notice_into(ui::Ui& ui, NoticeState& state, const std::string& content, const std::string& window,
                       const std::string& edit_box) {
   NoticeRequest request;
   request.content = content;
   request.buttons = 0;
-  const int result = show_notice_box(ui, request);
+  const int result = show_notice_box(ui, state, request);
   // The window that asked may have gone while the box was open (the bar is closed only by ending).
   if (ui.is_window_loaded(window)) ui.write_text(window, edit_box, ui::to_text(result));
 }
 
-void release_globals(ui::Ui& ui) {
-  NoticeState& s = notice_state(ui);
+void release_globals(NoticeState& s) {
   s.title.reset();
   s.confirm_text.reset();
   s.cancel_text.reset();
@@ -99,12 +87,11 @@ void release_globals(ui::Ui& ui) {
   s.icon.reset();
 }
 
-void register_notice_box(ui::Ui& ui) {
-  states()[&ui] = NoticeState{};  // a new layer starts with a fresh module state
-  ui.register_handler("notice_box_created", [&ui](const ui::Event&) { notice_box_created(ui); });
-  ui.register_handler("notice_confirm", [&ui](const ui::Event&) { set_result_and_close(ui, 0); });
-  ui.register_handler("notice_cancel", [&ui](const ui::Event&) { set_result_and_close(ui, 1); });
-  ui.register_handler("notice_close", [&ui](const ui::Event&) { set_result_and_close(ui, 2); });
+void register_notice_box(ui::Ui& ui, const std::shared_ptr<State>& state) {
+  ui.register_handler("notice_box_created", [&ui, state](const ui::Event&) { notice_box_created(ui, state->notice); });
+  ui.register_handler("notice_confirm", [&ui, state](const ui::Event&) { set_result_and_close(ui, state->notice, 0); });
+  ui.register_handler("notice_cancel", [&ui, state](const ui::Event&) { set_result_and_close(ui, state->notice, 1); });
+  ui.register_handler("notice_close", [&ui, state](const ui::Event&) { set_result_and_close(ui, state->notice, 2); });
 }
 
 }  // namespace shell

@@ -1,9 +1,10 @@
 #pragma once
 // The system's own modal message box.
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "common/picture.h"
+#include "shell/state.h"
 #include "ui/ui.h"
 
 namespace shell {
@@ -19,25 +20,17 @@ struct NoticeRequest {
   PictureBytes icon;
 };
 
-// The module state the box's handlers read and write, one per layer instance.
-struct NoticeState {
-  std::optional<std::string> title, confirm_text, cancel_text, content;
-  int alignment = 0;
-  int buttons = 0;
-  std::optional<PictureBytes> icon;
-  int result = 0;  // NoticeResult
-};
-
 // Shows the box modal and returns only when it has closed: 0 confirm, 1 cancel, 2 close button.
-int show_notice_box(ui::Ui& ui, const NoticeRequest& request);
+// The request is stored in state, where the box's handlers find it.
+int show_notice_box(ui::Ui& ui, NoticeState& state, const NoticeRequest& request);
 // Shows a notice with content and button mode 0 and writes its result into an edit box.
-void show_notice_into(ui::Ui& ui, const std::string& content, const std::string& window,
+void show_notice_into(ui::Ui& ui, NoticeState& state, const std::string& content, const std::string& window,
                       const std::string& edit_box);
 
-NoticeState& notice_state(ui::Ui& ui);
-// The exit routine: frees the stored request.
-void release_globals(ui::Ui& ui);
-void register_notice_box(ui::Ui& ui);
+// The exit routine's work: frees the stored request.
+void release_globals(NoticeState& state);
+// The box's handlers, each holding the shell's state.
+void register_notice_box(ui::Ui& ui, const std::shared_ptr<State>& state);
 PictureBytes default_notice_icon();
 
 }  // namespace shell

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 namespace ui {
@@ -168,7 +169,6 @@ void Ui::build(const std::string& name, const std::string& owner, bool modal) {
   if (stored.top) w.y = *stored.top;
   if (stored.width) w.width = *stored.width;
   if (stored.height) w.height = *stored.height;
-  const bool show_after = stored.visible ? *stored.visible != 0 : t.visible;
   w.controls.reserve(t.controls.size());
   for (const auto& ct : t.controls) {
     ControlState c;
@@ -199,6 +199,9 @@ void Ui::build(const std::string& name, const std::string& owner, bool modal) {
   if (auto it = t.events.find("created"); it != t.events.end()) dispatch(it->second, Event{name, {}, "created"});
   if (WindowState* s = still_here()) {
     s->created = true;
+    // The flag as it stands now: the "created" handler may have written it.
+    const Stored& st = stored_[name];
+    const bool show_after = st.visible ? *st.visible : t.visible;
     if (show_after && !s->closing) {
       show(*s, true);
       activate(*s);
@@ -291,7 +294,11 @@ void Ui::dispatch(const std::string& handler, const Event& e) {
   auto it = handlers_.find(handler);
   if (it == handlers_.end()) return;  // bound to nothing that does work
   Handler h = it->second;  // the handler may register others
-  h(e);
+  try {
+    h(e);
+  } catch (const std::bad_alloc&) {
+    fatal_fault("内存不足");
+  }
 }
 
 // ---------------------------------------------------------------- properties
@@ -355,7 +362,8 @@ void Ui::write_property(std::string_view name, Prop p, int value) {
     case Prop::Height: w->height = value; break;
     case Prop::Visible:
       st.visible = value != 0;
-      // A window still inside its "created" handler is shown when the handler returns.
+      // Inside its "created" handler the window is not on screen yet: the flag stored here
+      // decides whether it is shown when the handler returns.
       if (w->created) show(*w, value != 0);
       return;
     default: fatal_fault(kNoSuchWindow);
@@ -438,7 +446,7 @@ std::pair<WindowState*, ControlState*> Ui::by_handle(Handle h) {
 bool Ui::move_window(Handle h, int x, int y, int width, int height, bool) {
   auto [w, c] = by_handle(h);
   if (!w || c) return false;
-  native_calls_.push_back({"MoveWindow", w->tmpl->name, x, y, width, height});
+  if (record_native_calls_) native_calls_.push_back({"MoveWindow", w->tmpl->name, x, y, width, height});
   w->x = x;
   w->y = y;
   w->width = width;
@@ -450,7 +458,7 @@ bool Ui::move_window(Handle h, int x, int y, int width, int height, bool) {
 bool Ui::set_window_pos(Handle h, InsertAfter after, int x, int y, int cx, int cy, unsigned flags) {
   auto [w, c] = by_handle(h);
   if (!w || c) return false;
-  native_calls_.push_back({"SetWindowPos", w->tmpl->name, x, y, cx, cy, after, flags});
+  if (record_native_calls_) native_calls_.push_back({"SetWindowPos", w->tmpl->name, x, y, cx, cy, after, flags});
   if (after == InsertAfter::TopMost) w->topmost = true;
   if (after == InsertAfter::NoTopMost) w->topmost = false;
   if (!(flags & SWP_NOMOVE)) {
@@ -469,7 +477,7 @@ bool Ui::set_window_pos(Handle h, InsertAfter after, int x, int y, int cx, int c
 bool Ui::set_foreground_window(Handle h) {
   auto [w, c] = by_handle(h);
   if (!w || c) return false;
-  native_calls_.push_back({"SetForegroundWindow", w->tmpl->name});
+  if (record_native_calls_) native_calls_.push_back({"SetForegroundWindow", w->tmpl->name});
   foreground_ = h;
   if (w->visible) backend_.window_activated(*w);
   return true;
@@ -643,6 +651,12 @@ void Ui::press_escape(std::string_view window) {
 void Ui::close_box(std::string_view window) {
   WindowState* w = this->window(window);
   if (!w || !w->enabled || w->closing || !(w->tmpl->close_box || w->tmpl->skin_close)) return;
+  destroy_window(std::string(window));
+}
+
+void Ui::system_close(std::string_view window) {
+  WindowState* w = this->window(window);
+  if (!w || !w->enabled || w->closing) return;
   destroy_window(std::string(window));
 }
 

@@ -170,6 +170,8 @@ class Ui {
   bool set_window_pos(Handle h, InsertAfter after, int x, int y, int cx, int cy, unsigned flags);
   bool set_foreground_window(Handle h);
   Handle get_foreground_window() const { return foreground_; }
+  // The calls are kept only while recording is on (tests); the program never reads them.
+  void record_native_calls(bool on) { record_native_calls_ = on; }
   const std::vector<NativeCall>& native_calls() const { return native_calls_; }
   void clear_native_calls() { native_calls_.clear(); }
 
@@ -192,6 +194,9 @@ class Ui {
   void click(std::string_view window, std::string_view control);
   void press_escape(std::string_view window);
   void close_box(std::string_view window);  // the frame's or the skin's close button
+  // A close request from the system (Alt+F4, the taskbar's close): the platform closes any window
+  // that takes input, whatever its template's boxes and Esc; no handler runs.
+  void system_close(std::string_view window);
   void focus(std::string_view window, std::string_view control);
   void user_typed(std::string_view window, std::string_view control, std::string text);
   void user_moved(std::string_view window, int x, int y);  // the user dragged the window
@@ -251,6 +256,7 @@ class Ui {
   std::vector<std::pair<std::string, std::function<void()>>> exit_callbacks_;
   std::function<void(int)> exit_hook_;
   std::vector<NativeCall> native_calls_;
+  bool record_native_calls_ = false;
   Handle next_handle_ = 0x100;
   std::uint64_t next_generation_ = 1;
   Handle foreground_ = 0;

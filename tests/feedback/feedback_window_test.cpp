@@ -53,6 +53,7 @@ class FeedbackWindowTest : public ::testing::Test {
  protected:
   FeedbackWindowTest() : ui(backend) {
     ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+    ui.record_native_calls(true);
     ui.register_template(parse_window_template(assets::text("templates/FeedbackWindow.json"), "FeedbackWindow.json"));
   }
 
@@ -245,17 +246,23 @@ TEST_F(FeedbackWindowTest, FailureIsReported) {
     const char* reason;
     const char* message;
     const char* title;
+    bool cut_short = false;  // the answer's body stops early and the connection closes
   } cases[] = {
       {0, "", "反馈失败，请检查网络后重试！\r\n711 发送请求失败!", "反馈提示"},
       {500, "Internal Server Error", "反馈失败，请检查网络后重试！\r\n500 Internal Server Error", "反馈提示"},
       {404, "Not Found", "反馈失败，请检查网络后重试！\r\n404 Not Found", "反馈提示"},
       {302, "Found", "反馈成功！", "信息："},  // a redirect without a target still reached the guestbook
       {204, "No Content", "反馈成功！", "信息："},
+      {200, "OK", "反馈成功！", "信息：", true},  // the guestbook took it; a short body changes nothing
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     std::unique_ptr<HttpTestServer> server;
-    if (c.status) server = std::make_unique<HttpTestServer>(answer(c.status, c.reason));
+    if (c.cut_short)
+      server = std::make_unique<HttpTestServer>(
+          [](const std::string&) { return Reply{test_http::cut_short("<html>ok</html>", 6), true}; });
+    else if (c.status)
+      server = std::make_unique<HttpTestServer>(answer(c.status, c.reason));
     const int port = server ? server->port() : HttpTestServer::closed_port();
     if (ui.is_window_loaded(kWindow)) {
       ui.close_box(kWindow);

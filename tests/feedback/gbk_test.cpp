@@ -82,3 +82,13 @@ TEST(Gbk, DecodeDeclaredCharsets) {
   EXPECT_EQ(gbk::decode_to_gbk("abc", "no-such-charset"), std::nullopt);
   EXPECT_EQ(gbk::decode_to_gbk("abc", ""), std::nullopt);
 }
+
+// A decoder may consume a shift byte and only then call the sequence invalid, with nothing left:
+// the conversion must stop at the end of its input, not read the bytes that follow it.
+TEST(Gbk, DecodingNeverReadsPastTheInput) {
+  const std::string buffer = "<meta charset=ISO-2022-CN-EXT>abc\x0E" "BEYOND";
+  const std::string_view body(buffer.data(), buffer.find("BEYOND"));
+  const auto decoded = gbk::decode_to_gbk(body, "ISO-2022-CN-EXT");
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(*decoded, "<meta charset=ISO-2022-CN-EXT>abc?");
+}

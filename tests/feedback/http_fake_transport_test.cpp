@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/gbk.h"
-#include "feedback/http_request.h"
+#include "feedback/net/http_request.h"
 
 using namespace feedback;
 using namespace std::string_literals;
@@ -249,6 +249,34 @@ TEST(HttpSteps, AFailedReadKeepsWhatWasRead) {
   EXPECT_EQ(r2.status_text, http_status::read());
   EXPECT_EQ(r2.response_bytes, "untouched");
   EXPECT_EQ(out.pumps, 1);
+}
+
+// Reading stops at the body limit as after a failed read; a body that ends at the limit is whole.
+TEST(HttpSteps, ReadingStopsAtTheBodyLimit) {
+  struct Case {
+    std::size_t limit;
+    std::string body;
+    bool read_failed;
+  } cases[] = {{3, "hel", true}, {5, "hello", false}, {0, "", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    struct NoHeaders : FakeTransport {
+      bool query_raw_headers(Handle, char*, std::size_t&) override { return false; }
+    } t;
+    HttpRequest r;
+    r.url = "http://example.test/";
+    r.max_body_bytes = c.limit;
+    run(r, t);
+    EXPECT_EQ(r.status_text, c.read_failed ? http_status::read() : "");
+
+    FakeTransport whole;
+    HttpRequest r2;
+    r2.url = "http://example.test/";
+    r2.max_body_bytes = c.limit;
+    EXPECT_EQ(run(r2, whole).result, c.body);
+    EXPECT_EQ(r2.response_bytes, c.body);
+    EXPECT_EQ(r2.status_text, "200 OK");
+  }
 }
 
 TEST(HttpSteps, FailedHeaderQueryDropsTheBody) {

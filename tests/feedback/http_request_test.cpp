@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "common/gbk.h"
-#include "feedback/http_request.h"
+#include "feedback/net/curl_transport.h"
+#include "feedback/net/http_request.h"
 #include "support/http_test_server.h"
 
 using namespace feedback;
@@ -343,4 +344,15 @@ TEST(HttpRequest, BadUrls) {
     EXPECT_EQ(r.status_text, http_status::url());
     EXPECT_EQ(pumps, 1);
   }
+}
+
+TEST(HttpRequest, MissingClientLibraryFailsThePlatformCheck) {
+  CurlTransport transport("libqingwu-no-such-curl.so.4");
+  HttpRequest r;
+  r.url = "http://127.0.0.1:1/";
+  int pumps = 0;
+  EXPECT_EQ(http_request(r, transport, [&] { ++pumps; }), "");
+  EXPECT_EQ(r.status_text, http_status::platform());
+  EXPECT_EQ(pumps, 1);
+  EXPECT_NE(transport.load_error().find("libqingwu-no-such-curl.so.4"), std::string::npos) << transport.load_error();
 }

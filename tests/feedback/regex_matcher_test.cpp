@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/gbk.h"
-#include "feedback/regex_matcher.h"
-#include "feedback/text.h"
+#include "feedback/text/regex_matcher.h"
+#include "feedback/text/text.h"
 
 using feedback::RegexMatcher;
 

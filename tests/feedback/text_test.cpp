@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/gbk.h"
-#include "feedback/text.h"
+#include "feedback/text/text.h"
 
 using namespace feedback;
 using namespace std::string_literals;
@@ -62,6 +62,8 @@ TEST(Text, FindLast) {
       {"abab", "ab", 4, false, 1},
       {"abab", "ab", 100, false, 3},
       {"abab", "ab", 0, false, -1},
+      {"abab", "ab", INT_MIN, false, -1},
+      {"abab", "ab", INT_MAX, false, 3},
       {"xAbx", "ab", 5, true, 2},
       {"xAbx", "ab", 5, false, -1},
       {G("中") + "\xD0", "\xD0", 4, false, 3},  // the byte inside 中 is not a match

@@ -66,6 +66,7 @@ class GuideTest : public ::testing::Test {
  protected:
   GuideTest() : ui(backend) {
     ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+    ui.record_native_calls(true);
     for (const auto& path : assets::list("templates/Lineup"))
       if (path.ends_with(".json")) ui.register_template(parse_window_template(assets::text(path), path));
     ui.register_template(parse_window_template(kMainBarStub, "MainBar stub"));

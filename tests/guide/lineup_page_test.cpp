@@ -354,7 +354,7 @@ class NotePageTest : public GuideTest {
   NotePageTest() {
     data.pages.emplace("LineupPageT", guide::parse_page_data(kNotePageData, "note page"));
     ui.register_template(parse_window_template(kNotePageTemplate, "note page"));
-    guide::register_page_handlers(ui, &data);
+    guide::register_page_handlers(ui, [this]() -> const guide::LineupData& { return data; });
     open_page("LineupPageT");
   }
   guide::LineupData data;

@@ -18,7 +18,7 @@ class Pages14To19 : public ::testing::Test {
     ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
     app::install(ui);
     for (int i = 0; i < 4; ++i) backend.script_click("NoticeBox", "按钮EX_确认");
-    shell::start_program(ui);
+    shell::load_main_bar(ui);
     if (ui.is_window_loaded("DonationAppeal")) {
       ui.close_box("DonationAppeal");
       ui.process_events();

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <new>
+
 #include "qt/qt_support.h"
 
 namespace qt_test {
@@ -40,6 +42,20 @@ class Loops : public QtTest {
     });
   }
 
+  // Acts on the message box that shows next, from the loop it waits in.
+  static void when_message_box(const std::function<void(QMessageBox&)>& act) {
+    QTimer::singleShot(0, [act] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      act(*box);
+    });
+  }
+
+  bool spin_until_active(const std::string& window) {
+    spin_until([&] { return QApplication::activeWindow() == widget(window); });
+    return QApplication::activeWindow() == widget(window);
+  }
+
   bool still_there = false;
 };
 
@@ -71,6 +87,7 @@ TEST_F(Loops, ModalLoadsNestAndEachReturnsOnceItsWindowHasClosed) {
     ui.destroy_window("Inner");
   });
   ui.load_window("Main");
+  ASSERT_TRUE(spin_until_active("Main"));
   click_later("Box", "ok");
   ASSERT_TRUE(ui.load_window("Box", {}, true));
   steps.push_back("box returned");
@@ -78,6 +95,7 @@ TEST_F(Loops, ModalLoadsNestAndEachReturnsOnceItsWindowHasClosed) {
   EXPECT_EQ(steps, (std::vector<std::string>{"inner ok", "inner returned", "box returned"}));
   EXPECT_TRUE(main_disabled);
   EXPECT_TRUE(widget("Main")->isEnabled());
+  EXPECT_TRUE(spin_until_active("Main")) << "the window the boxes were opened from is active again";
   EXPECT_FALSE(ui.is_window_loaded("Box"));
   EXPECT_FALSE(ui.is_window_loaded("Inner"));
 }
@@ -92,19 +110,38 @@ TEST_F(Loops, EscClosesOnlyWindowsThatAskForIt) {
   EXPECT_TRUE(ui.is_window_loaded("Box"));
 }
 
-TEST_F(Loops, CloseBoxesCloseWhereTheTemplateHasThem) {
+TEST_F(Loops, CloseBoxesCloseWhereTheTemplateHasThemAndTheSystemClosesAnyWindow) {
   ui.register_template(window(R"({"name": "Framed", "caption": "捐助", "rect": [0, 0, 200, 120], "skin": false,
     "close_box": true, "background": "#FFFFFF"})"));
   ui.register_template(window(R"({"name": "Skinned", "rect": [0, 0, 200, 120], "skin_close": true})"));
-  for (const char* name : {"Framed", "Skinned", "Box"}) ui.load_window(name);
-  widget("Framed")->close();  // the frame's close box
-  widget("Box")->close();     // a window without one
-  click_at(widget("Skinned"), QPoint(200 - 21, 17));
-  spin_until([&] { return !ui.is_window_loaded("Framed") && !ui.is_window_loaded("Skinned"); });
-  EXPECT_FALSE(ui.is_window_loaded("Framed"));
+  ui.register_template(window(R"({"name": "Plain", "rect": [0, 0, 200, 120]})"));
+  for (const char* name : {"Framed", "Skinned", "Plain", "Box"}) ui.load_window(name);
+  click_at(widget("Skinned"), QPoint(200 - 21, 17));  // the skin's close box
+  click_at(widget("Plain"), QPoint(200 - 21, 17));    // nothing there
+  spin_until([&] { return !ui.is_window_loaded("Skinned"); });
   EXPECT_FALSE(ui.is_window_loaded("Skinned"));
-  EXPECT_TRUE(ui.is_window_loaded("Box"));
-  EXPECT_TRUE(widget("Box")->isVisible());
+  EXPECT_TRUE(ui.is_window_loaded("Plain"));
+
+  // A close request from the system (the frame's close box, Alt+F4, the taskbar) closes a window
+  // whether or not its template has a close box, and runs no handler.
+  widget("Framed")->close();
+  widget("Box")->close();
+  spin_until([&] { return !ui.is_window_loaded("Framed") && !ui.is_window_loaded("Box"); });
+  EXPECT_FALSE(ui.is_window_loaded("Framed"));
+  EXPECT_FALSE(ui.is_window_loaded("Box"));
+
+  // Not while a modal window of the program is open: only that one takes it.
+  bool plain_stayed = false;
+  QTimer::singleShot(0, [&] {
+    widget("Plain")->close();
+    QCoreApplication::processEvents();
+    plain_stayed = ui.is_window_loaded("Plain") && !ui.window("Plain")->closing;
+    widget("Box")->close();
+  });
+  ui.load_window("Box", {}, true);
+  EXPECT_TRUE(plain_stayed);
+  EXPECT_FALSE(ui.is_window_loaded("Box"));
+  EXPECT_TRUE(widget("Plain")->isVisible());
 }
 
 TEST_F(Loops, MessageBoxAnswersWithTheButtonNumbers) {
@@ -131,16 +168,14 @@ TEST_F(Loops, MessageBoxAnswersWithTheButtonNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.flags) + (c.action == Click ? " click" : " close"));
     QString text, title;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      text = box->text();
-      title = box->windowTitle();
+    when_message_box([&](QMessageBox& box) {
+      text = box.text();
+      title = box.windowTitle();
       if (c.action == Close) {
-        box->close();
+        box.close();
       } else {
-        ASSERT_NE(box->button(c.button), nullptr);
-        box->button(c.button)->click();
+        ASSERT_NE(box.button(c.button), nullptr);
+        box.button(c.button)->click();
       }
     });
     EXPECT_EQ(ui.message_box("第一行\r\n第二行", c.flags, "反馈提示"), c.result);
@@ -149,12 +184,45 @@ TEST_F(Loops, MessageBoxAnswersWithTheButtonNumbers) {
   }
 }
 
-TEST_F(Loops, DraggingMovesMovableWindowsFromWhereTheTemplateAllows) {
+TEST_F(Loops, TheWindowThatOpenedAMessageBoxIsActiveAgainWhenItCloses) {
+  ui.load_window("Main");
+  ui.load_window("Box");  // active after its load
+  ASSERT_TRUE(spin_until_active("Box"));
+  when_message_box([](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
+  ui.message_box("已保存");
+  EXPECT_TRUE(spin_until_active("Box"));
+}
+
+TEST_F(Loops, MemoryExhaustedInAHandlerIsAFatalFault) {
+  ui.register_handler("quit", [](const ui::Event&) { throw std::bad_alloc(); });
+  ui.load_window("Main");
+  QString title, text;
+  when_message_box([&](QMessageBox& box) {
+    title = box.windowTitle();
+    text = box.text();
+    box.close();
+  });
+  int code = 0;
+  try {
+    ui.click("Main", "quit");
+  } catch (const ui::ProgramEnded& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, -1);
+  EXPECT_EQ(title, QStringLiteral("错误"));
+  EXPECT_TRUE(text.startsWith(QStringLiteral("运行时出错!"))) << text.toStdString();
+}
+
+TEST_F(Loops, DraggingMovesMovableWindowsFromAnyPointThatTakesNoClicks) {
   ui.register_template(window(R"({"name": "Anywhere", "rect": [100, 100, 300, 120], "border": "none",
     "movable": true, "drag_anywhere": true, "controls": [
       {"name": "label", "kind": "label", "rect": [10, 60, 80, 30], "text": "标签"},
       {"name": "quit", "kind": "button", "rect": [10, 10, 80, 30], "text": "退出"}]})"));
   ui.register_template(window(R"({"name": "Fixed", "rect": [100, 100, 300, 120], "border": "none"})"));
+  ui.register_template(window(R"({"name": "Covered", "rect": [100, 100, 300, 120], "movable": true, "controls": [
+      {"name": "skin", "kind": "picture", "rect": [0, 0, 300, 120], "background": "#203040"},
+      {"name": "title", "kind": "label", "rect": [10, 10, 200, 24], "text": "提示:"},
+      {"name": "ok", "kind": "button", "rect": [210, 85, 80, 25], "text": "确定"}]})"));
   struct Case {
     const char* window;
     QPoint press;
@@ -162,9 +230,14 @@ TEST_F(Loops, DraggingMovesMovableWindowsFromWhereTheTemplateAllows) {
   };
   const Case cases[] = {
       {"Main", {200, 100}, true},      // the background of a movable window
-      {"Main", {40, 70}, false},       // a label, without drag-anywhere
-      {"Anywhere", {40, 70}, true},    // a label, with drag-anywhere
-      {"Anywhere", {40, 20}, false},   // a button takes the press
+      {"Main", {40, 70}, true},        // a label
+      {"Main", {40, 20}, false},       // a button takes the press
+      {"Main", {140, 70}, false},      // so does an edit box
+      {"Covered", {200, 100}, true},   // a picture that covers the whole window, as a skin's
+      {"Covered", {60, 20}, true},     // a label on it
+      {"Covered", {250, 95}, false},   // a button on it
+      {"Anywhere", {40, 70}, true},
+      {"Anywhere", {40, 20}, false},
       {"Fixed", {200, 100}, false},
   };
   for (const Case& c : cases) {

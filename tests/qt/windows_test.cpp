@@ -2,6 +2,8 @@
 #include <QSet>
 #include <QWindow>
 
+#include <optional>
+
 #include "qt/qt_support.h"
 
 namespace qt_test {
@@ -93,7 +95,11 @@ TEST_F(Windows, EveryTemplateBuildsAndPaintsAtItsSize) {
     EXPECT_EQ(w->windowFlags().testFlag(Qt::FramelessWindowHint), t.skin || t.border == Border::None);
     EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), t.topmost);
     EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowCloseButtonHint), !t.skin && t.close_box && t.border != Border::None);
-    EXPECT_EQ(w->windowIcon().isNull(), t.icon_path.empty());
+    // The program icon comes with every size it is drawn in.
+    EXPECT_EQ(w->windowIcon().availableSizes(),
+              t.icon_path.empty() ? QList<QSize>{} : (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
+    // Out of the taskbar: a tool window.
+    EXPECT_EQ(w->windowType(), t.taskbar ? Qt::Window : Qt::Tool);
     for (const ControlTemplate& c : t.controls) {
       QWidget* cw = widget(name, c.name);
       ASSERT_NE(cw, nullptr) << c.name;
@@ -113,13 +119,32 @@ TEST_F(Windows, EveryTemplateBuildsAndPaintsAtItsSize) {
   }
 }
 
-TEST_F(Windows, OwnedWindowIsAChildTopLevelOfItsOwner) {
+TEST_F(Windows, AnOwnedWindowIsTransientForItsOwnerAndOutOfTheTaskbar) {
   ui.load_window("Bar");
   ui.load_window("Guide", "Bar");
+  ui.load_window("Appeal");
   QWidget* guide = widget("Guide");
   EXPECT_TRUE(guide->isWindow());
   EXPECT_EQ(guide->parentWidget(), widget("Bar"));
   EXPECT_TRUE(guide->isVisible());
+  EXPECT_EQ(guide->windowType(), Qt::Dialog);
+  ASSERT_NE(guide->windowHandle(), nullptr);
+  EXPECT_EQ(guide->windowHandle()->transientParent(), widget("Bar")->windowHandle());
+  EXPECT_EQ(widget("Appeal")->windowType(), Qt::Window);
+  EXPECT_EQ(widget("Appeal")->windowHandle()->transientParent(), nullptr);
+
+  // Owned before its owner is first shown, as the bar's start-up windows are.
+  ui.destroy_window("Bar");
+  ui.run_pending();
+  ui.write_property("Bar", ui::Prop::Visible, 0);
+  ui.load_window("Bar");
+  ui.load_window("Guide", "Bar");
+  EXPECT_EQ(widget("Guide")->windowHandle()->transientParent(), widget("Bar")->windowHandle());
+  // The owned form stays through a change of the top-most flag.
+  ui.set_window_pos(ui.get_window_handle("Guide"), ui::InsertAfter::TopMost, 0, 0, 0, 0,
+                    ui::SWP_NOMOVE | ui::SWP_NOSIZE);
+  EXPECT_EQ(widget("Guide")->windowType(), Qt::Dialog);
+  EXPECT_TRUE(widget("Guide")->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(Windows, GeometryIsTheOuterRectangleExactly) {
@@ -149,6 +174,27 @@ TEST_F(Windows, TopMostFollowsTheLayerAndKeepsTheWindowWhereItIs) {
   EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->pos(), at);
+}
+
+TEST_F(Windows, VisibleWrittenInTheCreatedHandlerDecidesTheShowing) {
+  struct Case {
+    std::optional<int> stored;  // written before the load
+    int in_created;
+    bool shown;
+  };
+  const Case cases[] = {{std::nullopt, 0, false}, {0, 1, true}, {1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored.value_or(-1)) + " then " + std::to_string(c.in_created));
+    ui.register_template(window(R"({"name": "Self", "rect": [0, 0, 200, 100], "events": {"created": "self"}})"));
+    ui.register_handler("self",
+                        [&](const ui::Event& e) { ui.write_property(e.window, ui::Prop::Visible, c.in_created); });
+    if (c.stored) ui.write_property("Self", ui::Prop::Visible, *c.stored);
+    ui.load_window("Self");
+    EXPECT_EQ(ui.window("Self")->visible, c.shown);
+    EXPECT_EQ(widget("Self")->isVisible(), c.shown);
+    ui.destroy_window("Self");
+    ui.run_pending();
+  }
 }
 
 TEST_F(Windows, WindowNotVisibleAtLoadStaysHiddenUntilShown) {

@@ -1,6 +1,9 @@
 // The Guide shell through the real handlers on the headless layer.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
+
 #include "shell/notice_box.h"
 #include "support/app_fixture.h"
 #include "support/program_end.h"
@@ -11,6 +14,7 @@ using ui::Prop;
 
 class Shell : public AppFixture {
  protected:
+  Shell() { ui.record_native_calls(true); }
   // Which of a place's two buttons the user sees on top.
   std::string on_top(const char* open_button, const char* close_button) {
     return shown("MainBar", close_button) ? close_button : (shown("MainBar", open_button) ? open_button : "none");
@@ -101,7 +105,7 @@ TEST_F(Shell, NoticeBoxModesAlignmentAndResults) {
     r.content = "内容";
     r.buttons = c.buttons;
     r.alignment = c.alignment;
-    EXPECT_EQ(shell::show_notice_box(ui, r), c.result) << c.buttons;
+    EXPECT_EQ(shell::show_notice_box(ui, shell_state.notice, r), c.result) << c.buttons;
     EXPECT_FALSE(ui.is_window_loaded("NoticeBox"));
   }
 }
@@ -198,10 +202,10 @@ TEST_F(Shell, CloseButtonEndsTheProgramWithZeroAndFreesTheNoticeState) {
   backend.script_click("NoticeBox", "按钮EX_确认");
   click("MainBar", "按钮EX11");
   click("MainBar", "按钮EX3");
-  ASSERT_TRUE(shell::notice_state(ui).content.has_value());
+  ASSERT_TRUE(shell_state.notice.content.has_value());
   EXPECT_EQ(end_code([&] { ui.click("MainBar", "按钮_关闭窗口"); }), 0);
-  EXPECT_FALSE(shell::notice_state(ui).content.has_value());
-  EXPECT_FALSE(shell::notice_state(ui).title.has_value());
+  EXPECT_FALSE(shell_state.notice.content.has_value());
+  EXPECT_FALSE(shell_state.notice.title.has_value());
 }
 
 TEST_F(Shell, TheLoopEndsWithZeroWhenTheLastWindowIsGone) {
@@ -247,25 +251,175 @@ TEST_F(Shell, ItemChartTipsAndReopening) {
   }
 }
 
-TEST_F(Shell, ShopOddsRowsAddUp) {
+TEST_F(Shell, ShopOddsPanelShowsEveryCellAsQuoted) {
   start();
   click("MainBar", "按钮EX7");
   const auto* panel = ui.window("ShopOddsPanel");
-  // Each level row: its label followed by five percentages.
-  int rows = 0;
-  for (size_t i = 0; i < panel->controls.size(); ++i) {
-    const auto& c = panel->controls[i];
-    if (c.text.rfind("Level ", 0) != 0) continue;
-    ++rows;
+  ASSERT_NE(panel, nullptr);
+  auto at = [&](int x, int y) -> const ui::ControlState* {
+    for (const auto& c : panel->controls)
+      if (c.x == x && c.y == y) return &c;
+    return nullptr;
+  };
+  struct Row {
+    int y;
+    const char* label;
+    std::array<const char*, 5> cells;
+  };
+  const Row rows[] = {
+      {45, "Max", {"29", "22", "16", "12", "10"}},
+      {77, "Level 1", {"100%", "  0%", "  0%", "  0%", "  0%"}},
+      {109, "Level 2", {"100%", "  0%", "  0%", "  0%", "  0%"}},
+      {140, "Level 3", {" 75%", " 25%", "  0%", "  0%", "  0%"}},
+      {172, "Level 4", {" 55%", " 30%", " 15%", "  0%", "  0%"}},
+      {204, "Level 5", {" 40%", " 35%", " 20%", "  5%", "  0%"}},
+      {236, "Level 6", {" 25%", " 35%", " 30%", " 10%", "  0%"}},
+      {268, "Level 7", {" 19%", " 30%", " 35%", " 15%", "  1%"}},
+      {300, "Level 8", {" 14%", " 20%", " 35%", " 25%", "  6%"}},
+      {332, "Level 9", {" 10%", " 15%", " 30%", " 30%", " 15%"}},
+  };
+  const std::uint32_t column_colours[] = {0xFFFFFF, 0x00FF00, 0x00FFFF, 0xFF00FF, 0xFF8000};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    const bool max_row = r.y == 45;
+    const auto* label = at(10, r.y);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, r.label);
+    EXPECT_EQ(label->width, max_row ? 48 : 62);
+    EXPECT_EQ(label->tmpl->color, 0xFFFFD9u);
     int sum = 0;
-    for (size_t k = 1; k <= 5; ++k) {
-      const std::string& v = panel->controls[i + k].text;
-      ASSERT_EQ(v.size(), 4u) << c.text;
-      sum += std::stoi(v.substr(0, 3));
+    for (int k = 0; k < 5; ++k) {
+      const auto* cell = at((max_row ? 90 : 80) + 80 * k, r.y);
+      ASSERT_NE(cell, nullptr) << "column " << k + 1;
+      EXPECT_EQ(cell->text, r.cells[k]) << "column " << k + 1;
+      EXPECT_EQ(std::make_pair(cell->width, cell->height), std::make_pair(max_row ? 32 : 56, 15));
+      EXPECT_EQ(cell->tmpl->color, column_colours[k]) << "column " << k + 1;
+      if (!max_row) sum += std::stoi(cell->text.substr(0, 3));
     }
-    EXPECT_EQ(sum, 100) << c.text;
+    if (!max_row) {
+      EXPECT_EQ(sum, 100);
+    }
   }
-  EXPECT_EQ(rows, 9);
+}
+
+// What a close request from the system (Alt+F4, the taskbar's close) does to each kind of window.
+TEST_F(Shell, ASystemCloseActsAsEscOrAsThePlatformsClose) {
+  // A start-up notice: the result stays as it was, as after Esc, and the next notice follows.
+  int notices = 0;
+  for (int i = 0; i < 4; ++i)
+    backend.script([&, i] {
+      ++notices;
+      if (i == 1) ui.system_close("NoticeBox");
+      else ui.click("NoticeBox", "按钮EX_结束");
+    });
+  shell::load_main_bar(ui);
+  EXPECT_EQ(notices, 4);
+  EXPECT_EQ(ui.read_text("MainBar", "编辑框1"), "2");
+  ui.system_close("DonationAppeal");
+  ui.process_events();
+  EXPECT_FALSE(ui.is_window_loaded("DonationAppeal"));
+
+  // A panel: gone, its pair left as after Esc.
+  click("MainBar", "按钮EX3");
+  ui.system_close("ItemChart");
+  ui.process_events();
+  EXPECT_FALSE(ui.is_window_loaded("ItemChart"));
+  EXPECT_EQ(on_top("按钮EX3", "按钮EX4"), "按钮EX4");
+
+  // While a notice is open the other windows take no close request.
+  backend.script([&] {
+    ui.system_close("MainBar");
+    ui.click("NoticeBox", "按钮EX_确认");
+  });
+  click("MainBar", "按钮EX11");
+  EXPECT_TRUE(ui.window("MainBar")->visible);
+
+  // The bar: its owned windows go with it; the instructions window keeps the loop running.
+  click("MainBar", "按钮EX7");
+  backend.script([&] { ui.system_close("MainBar"); });
+  backend.script([&] {
+    EXPECT_FALSE(ui.is_window_loaded("MainBar"));
+    EXPECT_FALSE(ui.is_window_loaded("ShopOddsPanel"));
+    EXPECT_TRUE(ui.is_window_loaded("InstructionsWindow"));
+    ui.system_close("InstructionsWindow");
+  });
+  EXPECT_EQ(ui.run_message_loop(), 0);
+  EXPECT_TRUE(ui.loaded_windows().empty());
+}
+
+// Records, in order, the shown flags the handlers write on the bar and the destroys they ask for.
+class RecordingBackend : public ui::HeadlessBackend {
+ public:
+  void control_changed(ui::WindowState& w, ui::ControlState& c, Prop p) override {
+    HeadlessBackend::control_changed(w, c, p);
+    if (p == Prop::Shown && w.tmpl->name == "MainBar") log.push_back(c.tmpl->name + (c.shown ? "=1" : "=0"));
+  }
+  void wake() override {  // every destroy request wakes the loop
+    for (const ui::WindowState* w : ui_->loaded_windows())
+      if (w->closing && destroyed.insert(w->generation).second) log.push_back("destroy " + w->tmpl->name);
+  }
+  std::vector<std::string> log;
+  std::set<std::uint64_t> destroyed;
+};
+
+TEST(OpenButtons, ResetTheOtherPlacesInTheirOwnOrder) {
+  struct Case {
+    const char* open_button;
+    const char* panel;
+    std::vector<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {"按钮EX3", "ItemChart",
+       {"按钮EX2=0", "按钮EX1=1", "destroy LineupCatalogue1", "destroy LineupCatalogue2", "按钮EX6=0", "按钮EX5=1",
+        "destroy DonationPanel", "按钮EX8=0", "按钮EX7=1", "destroy ShopOddsPanel", "按钮EX4=1", "按钮EX3=1"}},
+      {"按钮EX1", "LineupCatalogue1",
+       {"按钮EX4=0", "按钮EX3=1", "destroy ItemChart", "按钮EX6=0", "按钮EX5=1", "destroy DonationPanel", "按钮EX8=0",
+        "按钮EX7=1", "destroy ShopOddsPanel", "destroy LineupCatalogue2", "destroy LineupCatalogue1", "按钮EX2=1",
+        "按钮EX1=1"}},
+      {"按钮EX7", "ShopOddsPanel",
+       {"按钮EX2=0", "按钮EX1=1", "destroy LineupCatalogue1", "按钮EX6=0", "按钮EX5=1", "destroy DonationPanel",
+        "按钮EX4=0", "按钮EX3=1", "destroy ItemChart", "destroy LineupCatalogue2", "按钮EX8=1", "按钮EX7=1"}},
+      {"按钮EX5", "DonationPanel",
+       {"按钮EX4=0", "按钮EX3=1", "destroy ItemChart", "按钮EX2=0", "按钮EX1=1", "destroy LineupCatalogue1",
+        "destroy LineupCatalogue2", "按钮EX8=0", "按钮EX7=1", "destroy ShopOddsPanel", "按钮EX6=1", "按钮EX5=1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.open_button);
+    RecordingBackend backend;
+    ui::Ui ui(backend);
+    ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+    app::install(ui);
+    for (int i = 0; i < 4; ++i) backend.script_click("NoticeBox", "按钮EX_确认");
+    shell::load_main_bar(ui);
+    // Every other panel open at once, so each reset step shows; the catalogue's own pages are
+    // loaded but hidden, as "关闭阵容查看" leaves them.
+    for (const char* panel : {"LineupCatalogue1", "LineupCatalogue2", "ItemChart", "ShopOddsPanel", "DonationPanel"})
+      if (std::string(panel) != c.panel) ui.load_window(panel, "MainBar");
+    if (std::string(c.panel) == "LineupCatalogue1") {
+      ui.load_window("LineupCatalogue1", "MainBar");
+      ui.load_window("LineupCatalogue2", "MainBar");
+      ui.click("MainBar", "按钮EX2");
+    }
+    backend.log.clear();
+    ui.click("MainBar", c.open_button);
+    EXPECT_EQ(backend.log, c.log);
+    ui.process_events();
+    ASSERT_TRUE(ui.is_window_loaded(c.panel));
+    EXPECT_TRUE(ui.window(c.panel)->visible);
+  }
+}
+
+// Without a test asking for it the layer keeps no log of the placements, however long the program runs.
+class ProgramAlone : public AppFixture {};
+
+TEST_F(ProgramAlone, KeepsNoLogOfNativeCalls) {
+  start();
+  for (int round = 0; round < 3; ++round)
+    for (const char* open : {"按钮EX3", "按钮EX1", "按钮EX7", "按钮EX5"}) click("MainBar", open);
+  const ui::WindowState* panel = ui.window("DonationPanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(std::tuple(panel->x, panel->y, panel->topmost), std::tuple(64, 110, true));  // placed all the same
+  EXPECT_TRUE(ui.native_calls().empty());
 }
 
 }  // namespace

@@ -9,16 +9,15 @@
 
 class AppFixture : public ::testing::Test {
  protected:
-  AppFixture() : ui(backend) {
+  AppFixture() : ui(backend), shell_state(app::install(ui)) {
     ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
-    app::install(ui);
   }
 
   // Starts as the program does (the MainBar, its four notices each dismissed with their confirm
   // button, the DonationAppeal), then closes the DonationAppeal so only the bar is left.
   void start(bool keep_appeal = false) {
     for (int i = 0; i < 4; ++i) backend.script_click("NoticeBox", "按钮EX_确认");
-    shell::start_program(ui);
+    shell::load_main_bar(ui);
     if (!keep_appeal && ui.is_window_loaded("DonationAppeal")) {
       ui.close_box("DonationAppeal");
       ui.process_events();
@@ -36,4 +35,5 @@ class AppFixture : public ::testing::Test {
 
   ui::HeadlessBackend backend;
   ui::Ui ui;
+  shell::State& shell_state;
 };

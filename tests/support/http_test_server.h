@@ -1,14 +1,17 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for tests and benchmarks. It records the raw bytes of every
-// request (head and body) and answers each with bytes a script chooses; it can also take a request
-// and never answer. Each connection has its own thread and stays open for further requests until
-// the client closes it or a reply asks to close.
+// request (head and body) and answers each with bytes a script chooses, at once or trickled a few
+// bytes a second; it can also take a request and never answer, or answer in part and then fall
+// silent. Each connection has its own thread and stays open for further requests until the client
+// closes it or a reply asks to close.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <functional>
 #include <list>
@@ -16,6 +19,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -25,7 +29,19 @@ struct Reply {
   std::string bytes;    // written back as they are
   bool close = false;   // close the connection after writing
   bool silent = false;  // write nothing; hold the connection until the client gives up
+  bool hold = false;    // after writing, hold the connection without a word until the client gives up
+  std::string trickle = {};  // written after bytes, one at a time, bytes_per_second of them a second
+  int bytes_per_second = 4;
+  // Written after bytes: `filler_pattern` repeated to `filler_bytes`, made as it is sent, so a large
+  // body costs the server no memory of its own.
+  std::size_t filler_bytes = 0;
+  std::string filler_pattern = "x";
 };
+
+// A status line and headers promising Content-Length bytes, followed by only the first `sent` of them.
+inline std::string cut_short(const std::string& body, std::size_t sent) {
+  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, sent);
+}
 
 // A complete response with a Content-Length; extra header lines without CRLF.
 inline std::string response(int status, const std::string& reason, const std::string& body,
@@ -36,24 +52,32 @@ inline std::string response(int status, const std::string& reason, const std::st
   return out;
 }
 
+// A socket listening on a free port of 127.0.0.1; the port is written to `port`.
+inline int listen_on_loopback(int& port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) throw std::runtime_error("socket");
+  const int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
+    ::close(fd);
+    throw std::runtime_error("bind/listen on 127.0.0.1");
+  }
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  port = ntohs(addr.sin_port);
+  return fd;
+}
+
 class HttpTestServer {
  public:
   using Script = std::function<Reply(const std::string& request)>;
 
   explicit HttpTestServer(Script script) : script_(std::move(script)) {
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (listen_fd_ < 0) throw std::runtime_error("socket");
-    const int one = 1;
-    ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_fd_, 64) != 0)
-      throw std::runtime_error("bind/listen on 127.0.0.1");
-    socklen_t len = sizeof addr;
-    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    listen_fd_ = listen_on_loopback(port_);
     acceptor_ = std::thread([this] { accept_loop(); });
   }
 
@@ -161,6 +185,35 @@ class HttpTestServer {
     return true;
   }
 
+  static bool send_all(int fd, std::string_view bytes) {
+    for (std::size_t sent = 0; sent < bytes.size();) {
+      const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  bool write(int fd, const Reply& reply) {
+    if (!send_all(fd, reply.bytes)) return false;
+    if (reply.filler_bytes > 0) {
+      std::string block;
+      while (block.size() < 64 * 1024) block += reply.filler_pattern;
+      block.resize(64 * 1024 / reply.filler_pattern.size() * reply.filler_pattern.size());
+      for (std::size_t left = reply.filler_bytes; left > 0;) {
+        const std::size_t n = std::min(left, block.size());
+        if (!send_all(fd, std::string_view(block.data(), n))) return false;
+        left -= n;
+      }
+    }
+    const auto pause = std::chrono::milliseconds(1000 / std::max(1, reply.bytes_per_second));
+    for (char c : reply.trickle) {
+      std::this_thread::sleep_for(pause);
+      if (stopping_ || !send_all(fd, std::string_view(&c, 1))) return false;
+    }
+    return true;
+  }
+
   void serve(int fd) {
     std::string pending, request;
     while (read_request(fd, pending, request)) {
@@ -169,16 +222,12 @@ class HttpTestServer {
         requests_.push_back(request);
       }
       const Reply reply = script_(request);
-      if (reply.silent) {
+      if (!reply.silent && !write(fd, reply)) return;
+      if (reply.silent || reply.hold) {
         char buf[256];
         while (::recv(fd, buf, sizeof buf, 0) > 0) {
         }
         return;
-      }
-      for (std::size_t sent = 0; sent < reply.bytes.size();) {
-        const ssize_t n = ::send(fd, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += static_cast<std::size_t>(n);
       }
       if (reply.close) return;
     }

@@ -36,6 +36,7 @@ class Layer : public ::testing::Test {
  protected:
   Layer() : ui(backend) {
     ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+    ui.record_native_calls(true);
     ui.register_handler("on_created", [this](const ui::Event& e) {
       created.push_back(e.window);
       if (on_created) on_created(e);

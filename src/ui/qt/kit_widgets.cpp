@@ -1,5 +1,7 @@
 #include "ui/qt/kit_widgets.h"
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -20,6 +22,7 @@
 #include "common/assets.h"
 #include "ui/qt/kit_style.h"
 #include "ui/qt/qt_backend.h"
+#include "ui/qt/x11.h"
 
 namespace ui::kit {
 
@@ -56,6 +59,32 @@ void draw_cross(QPainter& p, const QRectF& box, const QColor& colour, qreal widt
 
 QRectF centred_square(const QRectF& r, qreal side) {
   return QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+}
+
+// "<stem>_<pixels>.png" gives "<stem>_"; any other name gives nothing.
+std::string_view sized_stem(std::string_view path) {
+  const std::size_t cut = path.rfind('_');
+  if (cut == std::string_view::npos || path.size() < cut + 6 || !path.ends_with(".png")) return {};
+  for (char c : path.substr(cut + 1, path.size() - cut - 5))
+    if (c < '0' || c > '9') return {};
+  return path.substr(0, cut + 1);
+}
+
+// An icon comes with its other sizes beside it ("app_icon_16.png" ... "app_icon_48.png"); the window
+// carries them all, so the desktop shows the one drawn for its size instead of scaling one.
+QIcon icon_of_all_sizes(PictureCache& pictures, const std::string& path) {
+  std::vector<std::string> paths{path};
+  if (const std::string_view stem = sized_stem(path); !stem.empty()) {
+    paths = assets::list(stem);
+    std::erase_if(paths, [&](const std::string& p) { return sized_stem(p) != stem; });
+  }
+  QIcon icon;
+  for (const std::string& p : paths)
+    if (auto bytes = assets::find(p)) {
+      const QImage image = pictures.image(PictureBytes::constant(*bytes));
+      if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    }
+  return icon;
 }
 
 }  // namespace
@@ -275,7 +304,7 @@ KitWindow::KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner)
       close_box_(w.tmpl->close_box),
       min_box_(w.tmpl->min_box),
       movable_(w.tmpl->movable),
-      drag_anywhere_(w.tmpl->drag_anywhere),
+      out_of_taskbar_(owner != nullptr || !w.tmpl->taskbar),
       background_(rgb(w.tmpl->background)),
       skin_title_(text(w.tmpl->skin_title)) {
   const WindowTemplate& t = *w.tmpl;
@@ -284,13 +313,12 @@ KitWindow::KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner)
   setWindowRole(QString::fromStdString(t.role));
   setAccessibleName(QString::fromStdString(t.role));
   setWindowTitle(t.caption.empty() ? QStringLiteral("青梧棋鉴") : text(t.caption));
-  if (!t.icon_path.empty())
-    if (auto bytes = assets::find(t.icon_path)) {
-      const QImage icon = backend_.pictures().image(PictureBytes::constant(*bytes));
-      if (!icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(icon)));
-    }
+  if (!t.icon_path.empty()) setWindowIcon(icon_of_all_sizes(backend_.pictures(), t.icon_path));
   setMouseTracking(true);
-  if (w.modal) setWindowModality(Qt::ApplicationModal);
+  if (w.modal) {
+    setWindowModality(Qt::ApplicationModal);
+    opened_from_ = QApplication::activeWindow();
+  }
   build_controls(w);
   sync_geometry(w);
   for (std::size_t i = 0; i < controls_.size(); ++i) edit_focus_policy(i);
@@ -305,7 +333,11 @@ KitWindow::~KitWindow() { backend_.windows_.erase(this); }
 Ui* KitWindow::ui() { return live_ ? backend_.ui() : nullptr; }
 
 Qt::WindowFlags KitWindow::wanted_flags(bool topmost) const {
-  Qt::WindowFlags f = Qt::Window;
+  // An owned window is a dialog of its owner: the form that is transient for it on X11 (a plain
+  // window never is) and an owned window on Windows, which has no taskbar button. A window without
+  // owner is kept out of the taskbar as a tool window. (A tool window is not used for owned ones:
+  // some window managers hide a program's tool windows while another program is active.)
+  Qt::WindowFlags f = parentWidget() ? Qt::Dialog : out_of_taskbar_ ? Qt::Tool : Qt::Window;
   if (frameless_) {
     f |= Qt::FramelessWindowHint;
   } else {
@@ -494,12 +526,14 @@ void KitWindow::sync_geometry(const WindowState& w) {
 void KitWindow::sync_shown(const WindowState& w) {
   if (w.visible) {
     sync_geometry(w);
+    // The backing store let go while hidden (below) is sized again before the first paint.
+    if (QBackingStore* store = backingStore(); store && store->size() != size()) store->resize(size());
     show();
   } else {
     hide();
-    // A hidden window that stays loaded keeps no native window and no backing store (its pixels,
-    // width x height x 4 bytes); showing it again builds them anew from the widgets.
-    if (testAttribute(Qt::WA_WState_Created)) destroy(true, false);
+    // A hidden window that stays loaded keeps its native window but not the pixels of its backing
+    // store (width x height x 4 bytes): showing it again paints it anew from its widgets.
+    if (QBackingStore* store = backingStore()) store->resize(QSize(0, 0));
   }
 }
 
@@ -520,6 +554,9 @@ void KitWindow::sync_state(const WindowState& w) {
 void KitWindow::close_now() {
   live_ = false;
   hide();
+  // A modal window gives the activation back to the window it was opened from, as the platform's
+  // modal windows do (no window manager does this for us when there is none).
+  if (opened_from_ && opened_from_->isVisible()) opened_from_->activateWindow();
   deleteLater();
 }
 
@@ -619,7 +656,9 @@ void KitWindow::mousePressEvent(QMouseEvent* e) {
     update(close_rect());
     return;
   }
-  if (!movable_ || (childAt(at) && !drag_anywhere_)) return;
+  // A press that reaches the window missed every control that takes clicks (those keep their
+  // presses): the background, the skin's title band, a picture, a label or a group box.
+  if (!movable_) return;
   if (windowHandle() && windowHandle()->startSystemMove()) return;
   drag_offset_ = e->globalPosition().toPoint() - pos();  // no window manager help: move it ourselves
 }
@@ -670,9 +709,21 @@ void KitWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void KitWindow::closeEvent(QCloseEvent* e) {
-  // The layer decides whether and when the window goes.
+  // A close request from the system (Alt+F4, the taskbar, the frame's close box). The layer decides
+  // whether and when the window goes.
   e->ignore();
-  if (Ui* u = ui()) u->close_box(name_);
+  if (Ui* u = ui()) u->system_close(name_);
+}
+
+void KitWindow::showEvent(QShowEvent*) {
+  // Before the native window is mapped: what the window manager reads then decides how it treats it.
+  QWindow* native = windowHandle();
+  if (!native) return;
+  if (QWidget* owner = parentWidget(); owner && !native->transientParent()) {
+    owner->winId();  // an owner not yet shown has no native window
+    native->setTransientParent(owner->windowHandle());
+  }
+  if (out_of_taskbar_) x11::skip_taskbar(native);
 }
 
 void KitWindow::report_position() {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -102,6 +103,7 @@ class KitWindow : public QWidget {
   void leaveEvent(QEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
   void closeEvent(QCloseEvent*) override;
+  void showEvent(QShowEvent*) override;
   void moveEvent(QMoveEvent*) override;
   void resizeEvent(QResizeEvent*) override;
 
@@ -125,7 +127,8 @@ class KitWindow : public QWidget {
 
   QtBackend& backend_;
   const std::string name_;
-  const bool frameless_, skin_, skin_close_, close_box_, min_box_, movable_, drag_anywhere_;
+  const bool frameless_, skin_, skin_close_, close_box_, min_box_, movable_;
+  const bool out_of_taskbar_;  // owned, or a template without a taskbar button
   const QColor background_;
   const QString skin_title_;
   std::vector<Control> controls_;
@@ -137,6 +140,7 @@ class KitWindow : public QWidget {
   std::optional<QPoint> drag_offset_;   // manual drag in progress: cursor - window position
   bool close_hover_ = false, close_pressed_ = false;
   QPointF last_mouse_;                  // last reported mouse position, to drop moves that did not move
+  QPointer<QWidget> opened_from_;       // a modal window: the window that was active when it opened
 };
 
 // The hover tip: a frameless tool window below the mouse with a gradient behind the text.

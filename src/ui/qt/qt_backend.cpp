@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -226,7 +227,12 @@ int QtBackend::message_box(const std::string& text, unsigned flags, const std::s
     box.setEscapeButton(QMessageBox::Cancel);
   else if (choices.size() == 1)
     box.setEscapeButton(QMessageBox::Ok);
+  // The box is task-modal and has no owner; when it goes, the window that was active before it is
+  // active again, so the user's next click and typing reach that window (no window manager does
+  // this for us when there is none).
+  const QPointer<QWidget> before = QApplication::activeWindow();
   box.exec();
+  if (before && before->isVisible() && before->isEnabled()) before->activateWindow();
   const int closed = has_cancel ? mb::RESULT_CANCEL : mb::RESULT_OK;
   QAbstractButton* clicked = box.clickedButton();
   if (!clicked) return closed;

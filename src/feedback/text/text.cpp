@@ -1,4 +1,4 @@
-#include "feedback/text.h"
+#include "feedback/text/text.h"
 
 #include <climits>
 #include <unordered_set>
@@ -65,7 +65,7 @@ int find(std::string_view s, std::string_view what, int start, bool ignore_case)
 }
 
 int find_last(std::string_view s, std::string_view what, int start, bool ignore_case) {
-  if (what.empty() || start - 1 < static_cast<int>(what.size())) return -1;
+  if (what.empty() || start <= static_cast<int>(what.size())) return -1;  // not start - 1, which overflows at INT_MIN
   const std::size_t within = std::min(static_cast<std::size_t>(start - 1), s.size());
   int found = -1;
   for (std::size_t i = 0; i + what.size() <= within; i += char_length(s, i))

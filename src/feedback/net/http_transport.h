@@ -49,11 +49,22 @@ class HttpTransport {
   virtual bool disable_redirects(Handle request) = 0;
   // Header lines separated by CRLF.
   virtual bool add_headers(Handle request, const WideBytes& headers) = 0;
+  // The most body bytes the request takes in, counted after any transfer decoding; reading stops
+  // there, as after a failed read. Clients that read only when asked need not keep it.
+  virtual void limit_body(Handle request, std::size_t bytes) {
+    (void)request;
+    (void)bytes;
+  }
   virtual bool send(Handle request, const std::string& body) = 0;
   // Waits for the response (following redirects unless disabled) and its headers.
   virtual bool receive_response(Handle request) = 0;
   virtual bool query_data_available(Handle request, std::size_t& available) = 0;
   virtual bool read_data(Handle request, char* buffer, std::size_t size, std::size_t& read) = 0;
+  // The rest of the body appended to `body`, at most `limit` bytes in all: pieces of the size the
+  // client reports available until it has no more. False when a read failed or the body went past
+  // the limit; what was read stays in `body` either way. A client that holds the whole body may
+  // hand it over at once.
+  virtual bool read_body(Handle request, std::string& body, std::size_t limit);
   // The final response's status line and headers, CRLF after each line and a blank line at the end,
   // as UTF-16LE with a zero character behind. When buffer is null or size too small, size receives
   // the bytes needed (terminator included) and the call returns false; on success size receives

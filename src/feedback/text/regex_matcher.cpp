@@ -1,10 +1,10 @@
-#include "feedback/regex_matcher.h"
+#include "feedback/text/regex_matcher.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
 #include "common/gbk.h"
-#include "feedback/text.h"
+#include "feedback/text/text.h"
 
 namespace feedback {
 

@@ -1,12 +1,13 @@
-#include "feedback/http_request.h"
+#include "feedback/net/http_request.h"
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <vector>
 
 #include "common/gbk.h"
-#include "feedback/curl_transport.h"
-#include "feedback/regex_matcher.h"
+#include "feedback/net/curl_transport.h"
+#include "feedback/text/regex_matcher.h"
 
 namespace feedback {
 
@@ -148,21 +149,13 @@ std::string http_request(HttpRequest& r, HttpTransport& t, const std::function<v
   // An empty block adds nothing, so the client is not asked to.
   if (!wide_block.empty() && !t.add_headers(request, wide_block)) return fail(http_status::headers());
   const std::string& body = r.post_bytes.empty() ? r.post_text : r.post_bytes;
+  t.limit_body(request, r.max_body_bytes);
   if (!t.send(request, body)) return fail(http_status::send());
   if (!t.receive_response(request)) return fail(http_status::receive());
 
+  // One copy of the body from here on: it is moved, never copied, until the result is made.
   Bytes received;
-  for (;;) {
-    std::size_t available = 0;
-    if (!t.query_data_available(request, available) || available < 1) break;
-    std::vector<char> buffer(available, '\0');
-    std::size_t read = 0;
-    if (!t.read_data(request, buffer.data(), available, read)) {
-      r.status_text = http_status::read();
-      break;
-    }
-    received.append(buffer.data(), std::min(read, available));
-  }
+  if (!t.read_body(request, received, r.max_body_bytes)) r.status_text = http_status::read();
 
   std::size_t size = 0;
   t.query_raw_headers(request, nullptr, size);
@@ -188,19 +181,42 @@ std::string http_request(HttpRequest& r, HttpTransport& t, const std::function<v
 
   if (merge && !r.cookies.empty()) r.response_cookies = merge_cookies(r.cookies, r.response_cookies);
 
-  r.response_bytes = received;
-  std::string result = received.substr(0, received.find('\0'));
-  if (matcher.match(kCharsetPattern, text::left(result, kCharsetSniffBytes))) {
+  r.response_bytes = std::move(received);
+  const std::string_view text_part = std::string_view(r.response_bytes).substr(0, r.response_bytes.find('\0'));
+  std::optional<std::string> decoded;
+  if (matcher.match(kCharsetPattern, std::string(text_part.substr(0, kCharsetSniffBytes)))) {
     const std::string charset = matcher.group_text(1, 1);
-    if (!charset.empty() && charset != "gbk" && charset != "gb2312") {
-      if (auto decoded = gbk::decode_to_gbk(received, charset)) result = decoded->substr(0, decoded->find('\0'));
-    }
+    if (!charset.empty() && charset != "gbk" && charset != "gb2312")
+      decoded = gbk::decode_to_gbk(r.response_bytes, charset);
     let_through();
+  }
+  std::string result;
+  if (decoded) {
+    result = std::move(*decoded);
+    if (const std::size_t zero = result.find('\0'); zero != std::string::npos) result.resize(zero);
+  } else {
+    result.assign(text_part);
   }
 
   let_through();
   close_all();
   return result;
+}
+
+bool HttpTransport::read_body(Handle request, std::string& body, std::size_t limit) {
+  for (;;) {
+    std::size_t available = 0;
+    if (!query_data_available(request, available) || available < 1) return true;
+    const std::size_t room = body.size() < limit ? limit - body.size() : 0;
+    if (room == 0) return false;  // more is there than may be taken
+    const std::size_t want = std::min(available, room);
+    const std::size_t old = body.size();
+    body.resize(old + want);
+    std::size_t read = 0;
+    const bool ok = read_data(request, body.data() + old, want, read);
+    body.resize(old + (ok ? std::min(read, want) : 0));
+    if (!ok || want < available) return false;
+  }
 }
 
 std::string http_request(HttpRequest& request, const std::function<void()>& pump) {

@@ -3,15 +3,18 @@
 //
 // Every text field is GBK. Out and in-out fields are written back into the caller's record in the
 // order the exchange reaches them; a field the exchange does not reach keeps the caller's value.
-// Failures are reported only through status_text and an empty result. Pending window messages are
-// let through, by calling pump, once per response header line, once after the charset sniff and as
-// the exchange ends (also after most failures); nothing else re-enters the caller.
+// Failures are reported only through status_text and an empty result. Once the status line and
+// headers have arrived, a body cut short, stalled, past max_body_bytes or past the time bound is no
+// failure: the bytes read so far are used and the status comes from the status line. Pending
+// window messages are let through, by calling pump, once per response header line, once after the
+// charset sniff and as the exchange ends (also after most failures); nothing else re-enters the
+// caller.
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "feedback/http_transport.h"
-#include "feedback/text.h"
+#include "feedback/net/http_transport.h"
+#include "feedback/text/text.h"
 
 namespace feedback {
 
@@ -19,6 +22,9 @@ namespace feedback {
 namespace http_method {
 inline constexpr int Get = 0, Post = 1, Head = 2, Put = 3, Options = 4, Delete = 5, Trace = 6, Connect = 7;
 }
+
+// The body a request takes in by default: past it, reading stops as after a failed read.
+inline constexpr std::size_t kDefaultBodyLimit = std::size_t{64} << 20;
 
 struct HttpRequest {
   std::string url;                  // "http://..." or "https://..."
@@ -32,7 +38,8 @@ struct HttpRequest {
   std::string user_name, password;  // basic credentials, used when both are given
   std::string proxy;                // "host:port"; empty: no proxy
   std::string proxy_user, proxy_password;
-  int timeout_seconds = 0;          // resolve, connect, send and receive each; below 1: 30 s
+  int timeout_seconds = 0;          // resolve, connect, send and receive each; below 1: 30 s.
+                                    // The whole exchange ends after the four added up.
   std::string location;             // out: the Location header, when there is one
   std::string status_text;          // out: "200 OK", or the text of the failed step
   Bytes response_bytes;             // out: the raw body
@@ -40,6 +47,7 @@ struct HttpRequest {
   std::optional<bool> complete_headers;  // omitted: true
   Bytes post_bytes;
   std::optional<bool> normalize_names;   // omitted: true
+  std::size_t max_body_bytes = kDefaultBodyLimit;  // the rest of a longer body is not read
 };
 
 std::string http_request(HttpRequest& request, HttpTransport& transport, const std::function<void()>& pump = {});

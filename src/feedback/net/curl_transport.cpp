@@ -1,24 +1,27 @@
-#include "feedback/curl_transport.h"
+#include "feedback/net/curl_transport.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
+#include <map>
 #include <mutex>
+#include <type_traits>
 
 #include "common/gbk.h"
 
 namespace feedback {
+
+// The most memory set aside on a server's word (its declared length) before the bytes arrive.
+constexpr std::size_t kMostReservedAhead = std::size_t{64} << 20;
 
 namespace {
 
 // The body is handed out in pieces of at most this many bytes.
 constexpr std::size_t kPiece = 64 * 1024;
 constexpr long kMaxRedirects = 10;
-
-void global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string narrow(const WideBytes& wide) { return gbk::utf16_to_utf8(wide); }
 
@@ -68,18 +71,83 @@ std::string escape_object_name(std::string_view utf8) {
   return out;
 }
 
-int prereq(void* flag, char*, char*, int, int) {
+int prereq(void* flag, char*, char*, int, int) noexcept {
   *static_cast<bool*>(flag) = true;
   return CURL_PREREQFUNC_OK;
 }
 
 }  // namespace
 
+// The few libcurl functions used, found in the library when the first request is made, so a run
+// that sends nothing never maps libcurl and the libraries it pulls in.
+struct CurlTransport::Api {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_version_info) version_info = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_perform) easy_perform = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_slist_append) slist_append = nullptr;
+  decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+
+  // Loaded once per library name and kept for the life of the process (libcurl's global state
+  // lives in it); what went wrong when it cannot be.
+  static const Api* load(const std::string& library, std::string& error) {
+    struct Loaded {
+      std::unique_ptr<Api> api;
+      std::string error;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Loaded> loaded;
+    std::lock_guard lock(mutex);
+    auto [it, fresh] = loaded.try_emplace(library);
+    if (fresh) it->second.api = open(library, it->second.error);
+    error = it->second.error;
+    return it->second.api.get();
+  }
+
+ private:
+  static std::unique_ptr<Api> open(const std::string& library, std::string& error) {
+    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = ::dlerror();
+      error = why ? why : "cannot load " + library;
+      return nullptr;
+    }
+    auto api = std::make_unique<Api>();
+    bool complete = true;
+    auto find = [&](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+      if (!function) {
+        complete = false;
+        error = library + " has no " + name;
+      }
+    };
+    find(api->global_init, "curl_global_init");
+    find(api->version_info, "curl_version_info");
+    find(api->easy_init, "curl_easy_init");
+    find(api->easy_cleanup, "curl_easy_cleanup");
+    find(api->easy_setopt, "curl_easy_setopt");
+    find(api->easy_perform, "curl_easy_perform");
+    find(api->easy_getinfo, "curl_easy_getinfo");
+    find(api->slist_append, "curl_slist_append");
+    find(api->slist_free_all, "curl_slist_free_all");
+    if (!complete || api->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      if (complete) error = library + " did not start";
+      ::dlclose(handle);
+      return nullptr;
+    }
+    return api;
+  }
+};
+
 struct CurlTransport::Session {
   bool named_proxy = false;
   std::string proxy;  // "host:port" or a URL
   long connect_ms = 30000;
   long receive_ms = 30000;
+  long total_ms = 120000;  // the four timeouts added up: no exchange lasts longer
 };
 
 struct CurlTransport::Connection {
@@ -92,38 +160,111 @@ struct CurlTransport::Request {
   Handle connection = 0;
   std::string verb, object_name;
   bool secure = false;
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy{nullptr, &curl_easy_cleanup};
+  const Api* api = nullptr;
+  struct Cleanup {
+    const Api* api;
+    void operator()(CURL* e) const { api->easy_cleanup(e); }
+  };
+  std::unique_ptr<CURL, Cleanup> easy{nullptr, Cleanup{nullptr}};
   std::string user, password, proxy_user, proxy_password;
   bool server_credentials = false, proxy_credentials = false;
   bool follow_redirects = true;
   std::vector<std::string> headers;
   std::string body;
+  std::size_t body_limit = std::string().max_size();
 
   // The outcome of the exchange.
   bool sent = false, received = false;
-  bool connected = false;     // a connection stood and the request was about to go out
-  bool got_headers = false;   // some response header arrived
-  std::string raw_headers;    // the latest response's header lines, CRLF after each
+  bool connected = false;      // a connection stood and the request was about to go out
+  bool headers_ended = false;  // the latest response's header block arrived whole
+  bool final_headers = false;  // ... and it is the final response's
+  bool has_location = false;   // the latest response names a redirect target
+  bool complete = false;       // the exchange ended well, the body whole
+  bool over_limit = false;     // the body went past body_limit and was cut there
+  std::string raw_headers;     // the latest response's header lines, CRLF after each
   std::string response;
   std::size_t read_pos = 0;
 
-  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self) {
+  // The receive timeout: how long the exchange may go without a byte moving either way.
+  std::chrono::milliseconds idle_limit{30000};
+  std::chrono::steady_clock::time_point last_progress;
+  curl_off_t last_down = 0, last_up = 0;
+
+  static int on_progress(void* self, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) noexcept {
     auto* r = static_cast<Request*>(self);
-    std::string_view line(data, size * count);
-    if (line.starts_with("HTTP/")) r->raw_headers.clear();  // a new response: redirect, 100, tunnel
-    r->got_headers = true;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    r->raw_headers.append(line);
-    r->raw_headers += "\r\n";
-    return size * count;
+    const auto now = std::chrono::steady_clock::now();
+    if (down != r->last_down || up != r->last_up) {
+      r->last_down = down;
+      r->last_up = up;
+      r->last_progress = now;
+      return 0;
+    }
+    return now - r->last_progress >= r->idle_limit ? 1 : 0;  // non-zero ends the transfer
   }
-  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self) {
-    static_cast<Request*>(self)->response.append(data, size * count);
-    return size * count;
+
+  // libcurl is C: nothing may be thrown through it, so a callback that cannot go on fails the
+  // transfer instead (a short count is an error to libcurl).
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self) noexcept {
+    auto* r = static_cast<Request*>(self);
+    try {
+      std::string_view line(data, size * count);
+      if (line.starts_with("HTTP/")) {  // a new response: redirect, 100, tunnel
+        r->raw_headers.clear();
+        r->has_location = false;
+        r->headers_ended = r->final_headers = false;
+      }
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+      if (line.empty()) {
+        r->headers_ended = true;
+        r->final_headers = r->is_final();
+      } else if (line.size() > 9 && iequals(line.substr(0, 9), "location:")) {
+        r->has_location = true;
+      }
+      r->raw_headers.append(line);
+      r->raw_headers += "\r\n";
+      return size * count;
+    } catch (...) {
+      return 0;
+    }
+  }
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self) noexcept {
+    auto* r = static_cast<Request*>(self);
+    try {
+      const std::size_t n = size * count;
+      if (r->response.empty()) {
+        // A declared length saves regrowing the body as it comes, within the limit; the server
+        // may lie, so no more than kMostReservedAhead is set aside before the bytes arrive.
+        curl_off_t length = -1;
+        if (r->api->easy_getinfo(r->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+          r->response.reserve(std::min({static_cast<std::size_t>(length), r->body_limit, kMostReservedAhead}));
+      }
+      const std::size_t room = r->body_limit - r->response.size();
+      if (n > room) {
+        r->response.append(data, room);
+        r->over_limit = true;
+        return 0;
+      }
+      r->response.append(data, n);
+      return n;
+    } catch (...) {
+      return 0;
+    }
+  }
+
+  // Whether the response whose headers just ended is the one the exchange ends with: not an
+  // interim 1xx, nor a redirect that is about to be followed (libcurl follows any 3xx that names
+  // a target).
+  bool is_final() const {
+    if (raw_headers.size() < 12) return false;
+    const std::string_view status(raw_headers.data() + 9, 3);
+    if (!std::all_of(status.begin(), status.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    const int code = (status[0] - '0') * 100 + (status[1] - '0') * 10 + (status[2] - '0');
+    if (code < 200) return false;
+    return !(follow_redirects && has_location && code < 400);
   }
 };
 
-CurlTransport::CurlTransport() { global_init(); }
+CurlTransport::CurlTransport(std::string library) : library_(std::move(library)) {}
 CurlTransport::~CurlTransport() = default;
 
 CurlTransport::Request* CurlTransport::request(Handle h) {
@@ -132,8 +273,9 @@ CurlTransport::Request* CurlTransport::request(Handle h) {
 }
 
 bool CurlTransport::check_platform() {
-  global_init();
-  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+  if (!api_) api_ = Api::load(library_, load_error_);
+  if (!api_) return false;
+  const curl_version_info_data* info = api_->version_info(CURLVERSION_NOW);
   if (!info || !info->protocols) return false;
   for (const char* const* p = info->protocols; *p; ++p)
     if (std::string_view(*p) == "http") return true;
@@ -210,6 +352,8 @@ bool CurlTransport::set_timeouts(Handle session, int resolve_ms, int connect_ms,
   // Name lookup is part of connecting here.
   it->second->connect_ms = std::max(resolve_ms, connect_ms);
   it->second->receive_ms = std::max(send_ms, receive_ms);
+  const long long total = static_cast<long long>(resolve_ms) + connect_ms + send_ms + receive_ms;
+  it->second->total_ms = static_cast<long>(std::min<long long>(total, LONG_MAX));
   return true;
 }
 
@@ -227,14 +371,15 @@ HttpTransport::Handle CurlTransport::connect(Handle session, const WideBytes& ho
 
 HttpTransport::Handle CurlTransport::open_request(Handle connection, const WideBytes& verb,
                                                   const WideBytes& object_name, bool secure) {
-  if (!connections_.count(connection)) return 0;
+  if (!api_ || !connections_.count(connection)) return 0;
   auto r = std::make_unique<Request>();
   r->connection = connection;
   r->verb = narrow(verb);
   r->object_name = narrow(object_name);
   r->secure = secure;
   if (!is_token(r->verb) || !r->object_name.starts_with('/')) return 0;
-  r->easy.reset(curl_easy_init());
+  r->api = api_;
+  r->easy = std::unique_ptr<CURL, Request::Cleanup>(api_->easy_init(), Request::Cleanup{api_});
   if (!r->easy) return 0;
   const Handle h = next_handle_++;
   requests_[h] = std::move(r);
@@ -259,8 +404,8 @@ bool CurlTransport::set_credentials(Handle h, AuthTarget target, const WideBytes
 bool CurlTransport::require_valid_certificates(Handle h) {
   Request* r = request(h);
   if (!r) return false;
-  return curl_easy_setopt(r->easy.get(), CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-         curl_easy_setopt(r->easy.get(), CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+  return api_->easy_setopt(r->easy.get(), CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+         api_->easy_setopt(r->easy.get(), CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
 }
 
 bool CurlTransport::disable_cookies(Handle h) {
@@ -311,41 +456,47 @@ bool CurlTransport::send(Handle h, const std::string& body) {
   const std::string host = c.host.find(':') != std::string::npos ? "[" + c.host + "]" : c.host;
   const std::string url = std::string(r->secure ? "https://" : "http://") + host + ":" + std::to_string(c.port) +
                           escape_object_name(r->object_name);
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r->follow_redirects ? 1L : 0L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+  api_->easy_setopt(e, CURLOPT_URL, url.c_str());
+  api_->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  api_->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api_->easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  api_->easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+  api_->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  api_->easy_setopt(e, CURLOPT_FOLLOWLOCATION, r->follow_redirects ? 1L : 0L);
+  api_->easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
   // An empty proxy also keeps proxies named in the environment out.
-  curl_easy_setopt(e, CURLOPT_PROXY, s.named_proxy ? s.proxy.c_str() : "");
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, s.connect_ms);
-  // No byte moving for the receive timeout ends the exchange; a slow but steady one goes on.
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, (s.receive_ms + 999) / 1000));
+  api_->easy_setopt(e, CURLOPT_PROXY, s.named_proxy ? s.proxy.c_str() : "");
+  api_->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, s.connect_ms);
+  // No byte moving for the receive timeout ends the exchange, and so does the sum of the timeouts,
+  // however steadily a server trickles.
+  r->idle_limit = std::chrono::milliseconds(s.receive_ms);
+  r->last_progress = std::chrono::steady_clock::now();
+  api_->easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  api_->easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Request::on_progress);
+  api_->easy_setopt(e, CURLOPT_XFERINFODATA, r);
+  api_->easy_setopt(e, CURLOPT_TIMEOUT_MS, s.total_ms);
+  api_->easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
   if (r->server_credentials) {
-    curl_easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl_easy_setopt(e, CURLOPT_USERNAME, r->user.c_str());
-    curl_easy_setopt(e, CURLOPT_PASSWORD, r->password.c_str());
+    api_->easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    api_->easy_setopt(e, CURLOPT_USERNAME, r->user.c_str());
+    api_->easy_setopt(e, CURLOPT_PASSWORD, r->password.c_str());
   }
   if (r->proxy_credentials) {
-    curl_easy_setopt(e, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, r->proxy_user.c_str());
-    curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, r->proxy_password.c_str());
+    api_->easy_setopt(e, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+    api_->easy_setopt(e, CURLOPT_PROXYUSERNAME, r->proxy_user.c_str());
+    api_->easy_setopt(e, CURLOPT_PROXYPASSWORD, r->proxy_password.c_str());
   }
 
   // The verb and body as given: libcurl's own choices (POST for a body) are overridden.
   if (!r->body.empty() || r->verb == "POST") {
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
-    if (r->verb != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r->verb.c_str());
+    api_->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body.size()));
+    api_->easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
+    if (r->verb != "POST") api_->easy_setopt(e, CURLOPT_CUSTOMREQUEST, r->verb.c_str());
   } else if (r->verb == "HEAD") {
-    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    api_->easy_setopt(e, CURLOPT_NOBODY, 1L);
   } else if (r->verb != "GET") {
-    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r->verb.c_str());
+    api_->easy_setopt(e, CURLOPT_CUSTOMREQUEST, r->verb.c_str());
   }
 
   // Only the caller's headers go out: libcurl's defaults the caller did not write are dropped.
@@ -356,26 +507,32 @@ bool CurlTransport::send(Handle h, const std::string& body) {
     });
   };
   curl_slist* list = nullptr;
-  for (const auto& line : r->headers) list = curl_slist_append(list, line.c_str());
+  for (const auto& line : r->headers) list = api_->slist_append(list, line.c_str());
   for (const char* name : {"Accept", "Expect", "Content-Type"})
-    if (!has_header(name)) list = curl_slist_append(list, (std::string(name) + ":").c_str());
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> header_list(list, &curl_slist_free_all);
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
+    if (!has_header(name)) list = api_->slist_append(list, (std::string(name) + ":").c_str());
+  std::unique_ptr<curl_slist, decltype(api_->slist_free_all)> header_list(list, api_->slist_free_all);
+  api_->easy_setopt(e, CURLOPT_HTTPHEADER, list);
 
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Request::on_header);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, r);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Request::on_body);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, r);
-  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &prereq);
-  curl_easy_setopt(e, CURLOPT_PREREQDATA, &r->connected);
+  api_->easy_setopt(e, CURLOPT_HEADERFUNCTION, &Request::on_header);
+  api_->easy_setopt(e, CURLOPT_HEADERDATA, r);
+  api_->easy_setopt(e, CURLOPT_WRITEFUNCTION, &Request::on_body);
+  api_->easy_setopt(e, CURLOPT_WRITEDATA, r);
+  api_->easy_setopt(e, CURLOPT_PREREQFUNCTION, &prereq);
+  api_->easy_setopt(e, CURLOPT_PREREQDATA, &r->connected);
 
-  const CURLcode result = curl_easy_perform(e);
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
+  const CURLcode result = api_->easy_perform(e);
+  api_->easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
   r->sent = true;
-  r->received = result == CURLE_OK;
-  if (result == CURLE_OK || r->got_headers) return true;
-  // Nothing came back: whether the request went out decides which step failed.
-  return r->connected && result != CURLE_SEND_ERROR;
+  r->complete = result == CURLE_OK;
+  // Once the final response's headers are in, whatever befell the body is a failed read. (A
+  // redirect that was not followed after all ends a complete exchange too.)
+  r->received = r->headers_ended && (r->final_headers || r->complete);
+  if (r->received) return true;
+  // No response: whether the request went out decides which step failed. One the client would
+  // not build (a request line past its size bound) never left.
+  long request_bytes = 0;
+  api_->easy_getinfo(e, CURLINFO_REQUEST_SIZE, &request_bytes);
+  return r->connected && request_bytes > 0 && result != CURLE_SEND_ERROR;
 }
 
 bool CurlTransport::receive_response(Handle h) {
@@ -397,6 +554,27 @@ bool CurlTransport::read_data(Handle h, char* buffer, std::size_t size, std::siz
   std::copy_n(r->response.data() + r->read_pos, read, buffer);
   r->read_pos += read;
   return true;
+}
+
+void CurlTransport::limit_body(Handle h, std::size_t bytes) {
+  if (Request* r = request(h)) r->body_limit = bytes;
+}
+
+bool CurlTransport::read_body(Handle h, std::string& body, std::size_t limit) {
+  Request* r = request(h);
+  if (!r || !r->received) return false;
+  if (body.empty() && r->read_pos == 0) {
+    body = std::move(r->response);  // the whole body changes hands without a copy
+    r->response = std::string();
+  } else {
+    body.append(r->response, r->read_pos);
+  }
+  r->read_pos = r->response.size();
+  if (body.size() > limit) {
+    body.resize(limit);
+    return false;
+  }
+  return r->complete && !r->over_limit;
 }
 
 bool CurlTransport::query_raw_headers(Handle h, char* buffer, std::size_t& size) {

@@ -1,0 +1,171 @@
+// http_request over libcurl against broken and hostile servers on 127.0.0.1: bodies cut short,
+// stalled or trickled, bodies past the limit, redirect loops, a certificate nobody vouches for.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <limits>
+#include <string>
+
+#include "feedback/net/curl_transport.h"
+#include "feedback/net/http_request.h"
+#include "support/http_test_server.h"
+#include "support/tls_test_server.h"
+
+using namespace feedback;
+using namespace std::string_literals;
+using test_http::HttpTestServer;
+using test_http::Reply;
+using test_http::response;
+
+namespace {
+
+// `plain` gzip-compressed, sent with a chunked gzip transfer coding.
+std::string gzip_chunked(const std::string& plain) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::string packed(deflateBound(&z, plain.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+  z.avail_in = static_cast<uInt>(plain.size());
+  z.next_out = reinterpret_cast<Bytef*>(packed.data());
+  z.avail_out = static_cast<uInt>(packed.size());
+  deflate(&z, Z_FINISH);
+  packed.resize(z.total_out);
+  deflateEnd(&z);
+  char size[32];
+  std::snprintf(size, sizeof size, "%zx", packed.size());
+  return "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"s + size + "\r\n" + packed + "\r\n0\r\n\r\n";
+}
+
+std::string path_of(const std::string& raw) {
+  const std::size_t from = raw.find(' ') + 1;
+  return raw.substr(from, raw.find(' ', from) - from);
+}
+
+}  // namespace
+
+TEST(HttpHostileServers, EachEndsWithItsStatusAndWhatArrived) {
+  const std::string hundred(100, 'x');
+  const std::string thousand(1000, 'z');
+  struct Case {
+    const char* name;
+    HttpTestServer::Script script;
+    int timeout_seconds;
+    std::size_t limit;
+    std::string status, body;
+    bool prefix = false;  // the body is a non-empty part of the start of `body`
+  } cases[] = {
+      {"body cut short", [&](const std::string&) { return Reply{test_http::cut_short(hundred, 10), true}; }, 2,
+       kDefaultBodyLimit, "200 OK", hundred.substr(0, 10)},
+      {"silent after the headers and five bytes",
+       [&](const std::string&) {
+         Reply r{test_http::cut_short(hundred, 5)};
+         r.hold = true;
+         return r;
+       },
+       1, kDefaultBodyLimit, "200 OK", hundred.substr(0, 5)},
+      {"trickle past the sum of the timeouts",
+       [&](const std::string&) {
+         Reply r{test_http::cut_short(thousand, 0)};
+         r.trickle = thousand;
+         return r;
+       },
+       1, kDefaultBodyLimit, "200 OK", thousand, true},
+      {"body past the limit", [&](const std::string&) { return Reply{response(200, "OK", thousand)}; }, 2, 300,
+       "200 OK", thousand.substr(0, 300)},
+      {"body at the limit", [&](const std::string&) { return Reply{response(200, "OK", thousand)}; }, 2, 1000,
+       "200 OK", thousand},
+      {"gzip transfer coding inflating past the limit",
+       [](const std::string&) { return Reply{gzip_chunked(std::string(8 << 20, 'g')), true}; }, 2, 1 << 20,
+       "200 OK", std::string(1 << 20, 'g')},
+      // A declared length no memory could hold, with no limit of the caller's: what is set aside
+      // follows the default limit, not the server's word, and the bytes that came are kept.
+      {"declared length no string can hold",
+       [](const std::string&) {
+         return Reply{"HTTP/1.1 200 OK\r\nContent-Length: 9000000000000000000\r\n\r\nabc", true};
+       },
+       2, std::numeric_limits<std::size_t>::max(), "200 OK", "abc"},
+      {"redirect loop",
+       [](const std::string& raw) { return Reply{response(302, "Found", "", {"Location: " + path_of(raw)})}; }, 2,
+       kDefaultBodyLimit, http_status::receive(), ""},
+      {"redirect to another scheme",
+       [](const std::string&) { return Reply{response(301, "Moved", "", {"Location: ftp://127.0.0.1/x"})}; }, 2,
+       kDefaultBodyLimit, http_status::receive(), ""},
+      {"status line and no headers behind it",
+       [](const std::string&) { return Reply{"HTTP/1.1 200 OK\r\nContent-Len", true}; }, 2, kDefaultBodyLimit,
+       http_status::receive(), ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpTestServer server(c.script);
+    HttpRequest r;
+    r.url = server.base_url() + "/a";
+    r.timeout_seconds = c.timeout_seconds;
+    r.max_body_bytes = c.limit;
+    const std::string result = http_request(r);
+    EXPECT_EQ(r.status_text, c.status);
+    if (c.prefix) {
+      EXPECT_FALSE(result.empty());
+      EXPECT_LT(result.size(), c.body.size());
+      EXPECT_TRUE(c.body.starts_with(result));
+    } else {
+      EXPECT_EQ(result, c.body);
+    }
+    EXPECT_EQ(r.response_bytes, result);
+  }
+}
+
+// A response whose header block holds a zero byte cannot be handed on as a header block.
+TEST(HttpHostileServers, ZeroByteInAHeader) {
+  HttpTestServer server([](const std::string&) {
+    return Reply{"HTTP/1.1 200 OK\r\nX-A: a\0b\r\nContent-Length: 2\r\n\r\nok"s};
+  });
+  HttpRequest r;
+  r.url = server.base_url() + "/";
+  r.timeout_seconds = 2;
+  EXPECT_EQ(http_request(r), "");
+  EXPECT_EQ(r.status_text, http_status::receive());
+  EXPECT_EQ(server.request_count(), 1u);
+}
+
+TEST(HttpHostileServers, SelfSignedCertificateIsRefusedBeforeAnythingIsSent) {
+  test_http::SelfSignedTlsServer server;
+  HttpRequest r;
+  r.url = server.base_url() + "/";
+  r.timeout_seconds = 2;
+  EXPECT_EQ(http_request(r), "");
+  EXPECT_EQ(r.status_text, http_status::send());
+  EXPECT_GE(server.handshakes_begun(), 1);
+  EXPECT_EQ(server.handshakes_completed(), 0);
+}
+
+TEST(HttpHostileServers, RequestTheClientWillNotBuildIsNotSent) {
+  HttpTestServer server([](const std::string&) { return Reply{response(200, "OK", "")}; });
+  HttpRequest r;
+  r.url = server.base_url() + "/?q=" + std::string(1 << 20, 'a');
+  r.timeout_seconds = 2;
+  EXPECT_EQ(http_request(r), "");
+  EXPECT_EQ(r.status_text, http_status::send());
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
+// A failed read keeps its text only when the header query fails as well; the production client
+// reports the read of a body cut short as failed.
+TEST(HttpHostileServers, FailedReadOfTheRealClientShowsWhenHeadersCannotBeHad) {
+  struct HeaderQueryFails : CurlTransport {
+    bool query_raw_headers(Handle, char*, std::size_t&) override { return false; }
+  };
+  const std::string body(100, 'x');
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole body" : "body cut short");
+    HttpTestServer server([&](const std::string&) {
+      return Reply{whole ? response(200, "OK", body) : test_http::cut_short(body, 10), true};
+    });
+    HeaderQueryFails transport;
+    HttpRequest r;
+    r.url = server.base_url() + "/";
+    r.status_text = "caller's";
+    EXPECT_EQ(http_request(r, transport), "");
+    EXPECT_EQ(r.status_text, whole ? "caller's" : http_status::read());
+  }
+}
