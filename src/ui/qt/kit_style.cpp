@@ -78,6 +78,9 @@ QFont font(const Font& f, FontUnits units) {
   q.setWeight(weight);
   q.setUnderline(f.underline);
   q.setStyleStrategy(QFont::PreferAntialias);
+  // The CJK faces carry no hints, so hinting means FreeType's autohinter on every new glyph: most of
+  // a first paint's text cost, for outlines that look the same at these sizes without it.
+  q.setHintingPreference(QFont::PreferNoHinting);
   return cache.emplace(key, q).first->second;
 }
 
