@@ -38,7 +38,7 @@ class Opener : public QObject {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  app::PaintMarks::install_if_asked();
+  app::PaintMarks::install();
   QWidget* first = bare_window(QStringLiteral("欢迎使用青梧棋鉴！"), QRect(1400, 880, 408, 185));
   Opener opener;
   first->installEventFilter(&opener);

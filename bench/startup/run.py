@@ -5,8 +5,8 @@ Runs both programs under one Xvfb display (started here, no window manager), sev
 prints medians: wall and CPU time from exec to the first window painted, idle wake-ups per second
 with the bar and the donation appeal shown (as start-up leaves them), resident memory idle and
 after all nineteen lineup pages were opened, and the time from a click to the window it opens
-being painted. Both programs print timing marks on stderr when QINGWU_PAINT_MARKS is set
-(src/app/paint_marks.h); the user's input is real X input (xdotool).
+being painted. The overlay is measured as qingwu_marked, the program built with timing marks on
+stderr (src/app/paint_marks.h), as is the bare program; the user's input is real X input (xdotool).
 
     bench/startup/run.py [--build build] [--runs 5] [--idle 10]
 """
@@ -117,7 +117,7 @@ def one_run(build, idle_s, env):
     r["floor_cpu"] = paint[2] / 1e3
 
     time.sleep(0.5)
-    q = Proc(os.path.join(build, "qingwu"), env)
+    q = Proc(os.path.join(build, "qingwu_marked"), env)
     try:
         paint = q.wait_mark("paint", "NoticeBox")
         r["wall"] = (paint[1] - q.started_ns) / 1e6
@@ -169,13 +169,13 @@ def main():
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is needed (apt-get install xvfb xdotool)")
-    for exe in ("qingwu", "qingwu_floor"):
+    for exe in ("qingwu_marked", "qingwu_floor"):
         if not os.path.exists(os.path.join(args.build, exe)):
             sys.exit(f"build {exe} first: cmake --build {args.build} --target {exe}")
 
     xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    env = dict(os.environ, DISPLAY=args.display, QINGWU_PAINT_MARKS="1", QT_QPA_PLATFORM="xcb")
+    env = dict(os.environ, DISPLAY=args.display, QT_QPA_PLATFORM="xcb")
     env.setdefault("XDG_RUNTIME_DIR", "/tmp/runtime-" + str(os.getuid()))
     try:
         time.sleep(1.0)

@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QDir>
 
+#ifdef QINGWU_PAINT_MARKS
 #include "app/paint_marks.h"
+#endif
 #include "app/program.h"
 #include "shell/shell.h"
 #include "ui/qt/qt_backend.h"
@@ -13,7 +15,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("qingwu"));
   // The layer's start: the program works from the folder that holds it, wherever it was started.
   QDir::setCurrent(QCoreApplication::applicationDirPath());
-  app::PaintMarks::install_if_asked();
+#ifdef QINGWU_PAINT_MARKS
+  app::PaintMarks::install();
+#endif
   ui::QtBackend backend;
   ui::Ui ui(backend);
   app::install(ui);

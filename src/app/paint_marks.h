@@ -1,8 +1,8 @@
 #pragma once
-// Timing marks for the start-up benchmark (bench/startup): with QINGWU_PAINT_MARKS set, one line on
-// stderr when a top-level window has been painted for the first time and when a mouse button is
-// released, each with the monotonic clock and the process's CPU time so far. Without the variable
-// nothing is installed. Qt only, so the benchmark's bare Qt program marks its paints the same way.
+// Timing marks for the start-up benchmark (bench/startup): one line on stderr when a top-level
+// window has been painted for the first time and when a mouse button is released, each with the
+// monotonic clock and the process's CPU time so far. Only the benchmark's builds install them
+// (qingwu_marked and the bare Qt program); the program itself takes nothing from its environment.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSet>
@@ -13,15 +13,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 namespace app {
 
 class PaintMarks : public QObject {
  public:
-  static void install_if_asked() {
-    if (std::getenv("QINGWU_PAINT_MARKS")) qApp->installEventFilter(new PaintMarks(qApp));
-  }
+  static void install() { qApp->installEventFilter(new PaintMarks(qApp)); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {

@@ -4,11 +4,9 @@
 #include <QHash>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
-#include <thread>
 #include <tuple>
 
 namespace ui::kit {
@@ -156,32 +154,6 @@ void PictureCache::release_unheld() {
     const QPixmap& pix = e.second.pixmap;
     return !pix.isNull() && pix.isDetached() && qint64(pix.width()) * pix.height() * 4 >= kLarge;
   });
-}
-
-void PictureCache::prepare(const std::vector<std::pair<PictureBytes, QSize>>& wanted) {
-  struct Job {
-    PictureBytes bytes;
-    QSize size;
-    QImage image;
-  };
-  std::vector<Job> jobs;
-  for (const auto& [bytes, size] : wanted) {
-    if (bytes.empty() || size.isEmpty() || entries_.count(key(bytes, size))) continue;
-    if (std::none_of(jobs.begin(), jobs.end(), [&](const Job& j) { return key(j.bytes, j.size) == key(bytes, size); }))
-      jobs.push_back({bytes, size, {}});
-  }
-  // A thread starts in tens of microseconds; the smallest picture decodes in about a hundred.
-  const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), jobs.size());
-  if (threads < 2) return;  // painting decodes it
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) jobs[i].image = decode_scaled(jobs[i].bytes, jobs[i].size);
-  };
-  std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  for (auto& t : helpers) t.join();
-  for (const Job& j : jobs) insert(j.bytes, j.size, j.image);
 }
 
 }  // namespace ui::kit

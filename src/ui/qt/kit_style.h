@@ -47,10 +47,6 @@ class PictureCache {
   static QImage image(const PictureBytes& bytes);
   // The picture stretched to exactly `size` device pixels; null for empty or undecodable bytes.
   QPixmap scaled(const PictureBytes& bytes, QSize size);
-  // Decodes and scales, side by side on a few short-lived threads, the pictures a window is about
-  // to paint that are not cached yet (a catalogue page's forty-odd portraits), so its first paint
-  // waits for the slowest of them rather than for their sum. Joined before it returns.
-  void prepare(const std::vector<std::pair<PictureBytes, QSize>>& wanted);
   // Drops the large pixmaps that no control holds any more (their windows closed): one shown again
   // is decoded again, which costs less than keeping every closed window's pictures for the run.
   void release_unheld();

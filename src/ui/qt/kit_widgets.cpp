@@ -178,12 +178,6 @@ void KitControl::paintEvent(QPaintEvent*) {
   }
 }
 
-std::pair<PictureBytes, QSize> KitControl::painted_picture() const {
-  const bool paints = kind_ == ControlKind::Picture || kind_ == ControlKind::PlainPicture || is_button(kind_);
-  if (!paints || picture_.empty()) return {};
-  return {picture_, (QSizeF(size()) * devicePixelRatioF()).toSize()};
-}
-
 void KitControl::release_pixmap() {
   pixmap_ = QPixmap();
   pixmap_stale_ = true;
@@ -558,18 +552,6 @@ void KitWindow::close_now() {
   // modal windows do (no window manager does this for us when there is none).
   if (opened_from_ && opened_from_->isVisible()) opened_from_->activateWindow();
   deleteLater();
-}
-
-void KitWindow::prepare_pictures(const WindowState& w) {
-  const QRect area(0, 0, w.width, w.height);
-  std::vector<std::pair<PictureBytes, QSize>> wanted;
-  for (const Control& c : controls_) {
-    if (is_edit(c.kind) || !c.widget->isVisibleTo(this)) continue;
-    if (!area.intersects(QRect(c.widget->mapTo(this, QPoint(0, 0)), c.widget->size()))) continue;
-    if (auto picture = static_cast<const KitControl*>(c.widget)->painted_picture(); !picture.first.empty())
-      wanted.push_back(std::move(picture));
-  }
-  backend_.pictures().prepare(wanted);
 }
 
 void KitWindow::release_pictures() {

@@ -30,8 +30,6 @@ class KitControl : public QWidget {
   void set_align(int align);
   void set_picture(const PictureBytes& picture);
   bool takes_clicks() const { return clicks_; }
-  // The picture it paints and the device pixels it paints it at; empty when it paints none.
-  std::pair<PictureBytes, QSize> painted_picture() const;
   void release_pixmap();
 
  protected:
@@ -86,9 +84,6 @@ class KitWindow : public QWidget {
   QWidget* control_widget(std::string_view name) const;
   // Off screen at once, silent, deleted by the event loop.
   void close_now();
-  // Decodes the pictures its shown controls are about to paint for the first time, side by side:
-  // those within the window's area, which painting would decode one by one.
-  void prepare_pictures(const WindowState& w);
   // Lets go of the pixmaps its controls paint, and the cache of those no other window holds.
   void release_pictures();
 

@@ -23,8 +23,8 @@ kit::KitWindow* native(const WindowState& w) { return static_cast<kit::KitWindow
 
 QtBackend::QtBackend() : context_(std::make_unique<QObject>()) {
   // Memory given back when windows close: large blocks (backing stores, decoded pictures) always
-  // come from their own mappings, and the short-lived picture decoders share the main heap
-  // instead of each leaving a heap of its own behind.
+  // come from their own mappings, and the toolkit's event thread shares the main heap instead of
+  // keeping a heap of its own.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   mallopt(M_ARENA_MAX, 1);
   clock_.start();
@@ -102,7 +102,6 @@ void QtBackend::window_closed(WindowState& w) {
 void QtBackend::window_shown(WindowState& w) {
   kit::KitWindow* window = native(w);
   if (!window) return;
-  if (w.visible) window->prepare_pictures(w);
   window->sync_shown(w);
 }
 
