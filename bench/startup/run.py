@@ -139,6 +139,11 @@ def one_run(build, idle_s, env):
         r["wakeups"] = (q.wakeups() - q0) / idle_s
         r["floor_wakeups"] = (floor.wakeups() - f0) / idle_s
 
+        # Ten idle seconds let the processor drop its clock; the timed clicks below should not pay
+        # for its climb back, which no program controls.
+        busy_until = time.monotonic() + 0.3
+        while time.monotonic() < busy_until:
+            pass
         bar = template("MainBar")
         r["catalogue"] = click_and_time(q, *centre(bar, "按钮EX1", BAR_AT), "LineupCatalogue1", env)
         pages = []
