@@ -4,6 +4,7 @@
 #   setup.sh [target]                 build/: the program, tests and benchmarks (gcc)
 #   setup.sh --flavour=asan [target]  build-asan/: tests under AddressSanitizer + UBSan (gcc)
 #   setup.sh --flavour=fuzz [target]  build-fuzz/: libFuzzer targets with ASan + UBSan (clang)
+# The two flavours that ./test runs treat warnings in our own code as errors.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 flavour=default
@@ -37,9 +38,9 @@ fi
 
 case "$flavour" in
   # One configuration for both commands, so switching between them rebuilds nothing.
-  default) dir=build; config=(-DQINGWU_TESTS=ON -DQINGWU_BENCH=ON) ;;
+  default) dir=build; config=(-DQINGWU_TESTS=ON -DQINGWU_BENCH=ON -DQINGWU_WERROR=ON) ;;
   # Any undefined behaviour stops the test that met it.
-  asan) dir=build-asan; config=(-DQINGWU_TESTS=ON -DQINGWU_BENCH=OFF -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+  asan) dir=build-asan; config=(-DQINGWU_TESTS=ON -DQINGWU_BENCH=OFF -DQINGWU_WERROR=ON -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
     "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined") ;;
   fuzz) dir=build-fuzz; config=(-DQINGWU_TESTS=OFF -DQINGWU_BENCH=OFF -DQINGWU_FUZZ_ENGINE=libfuzzer
