@@ -6,23 +6,13 @@
 #include <QWidget>
 
 #include "app/program.h"
+#include "support/qt_application.h"
 #include "ui/qt/qt_backend.h"
 
 namespace {
 
-void ensure_application() {
-  static QApplication* app = [] {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "qingwu_bench";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);  // lives for the run
-  }();
-  (void)app;
-}
-
 struct Program {
-  Program() : ui((ensure_application(), backend)) {
+  Program() : ui((test_support::qt_application(), backend)) {
     ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
     app::install(ui);
   }

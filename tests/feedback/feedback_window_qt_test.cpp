@@ -7,25 +7,16 @@
 #include "common/assets.h"
 #include "common/window_template.h"
 #include "feedback/feedback_window.h"
+#include "support/qt_layer.h"
 #include "ui/qt/qt_backend.h"
 
 namespace {
 
 constexpr const char* kWindow = "FeedbackWindow";
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "test_feedback";
-  static char* argv[] = {name, nullptr};
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
-class FeedbackWindowQt : public ::testing::Test {
+class FeedbackWindowQt : public test_support::QtLayerTest {
  protected:
-  FeedbackWindowQt() : ui((application(), backend)) {
-    ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+  FeedbackWindowQt() {
     ui.register_template(parse_window_template(assets::text("templates/FeedbackWindow.json"), "FeedbackWindow.json"));
     feedback::register_handlers(ui, feedback::FeedbackConfig{"127.0.0.1:1", "owner"});
   }
@@ -35,9 +26,6 @@ class FeedbackWindowQt : public ::testing::Test {
     QWidget* w = backend.widget(kWindow, control);
     return w->mapTo(backend.widget(kWindow), w->rect().center());
   }
-
-  ui::QtBackend backend;
-  ui::Ui ui;
 };
 
 }  // namespace

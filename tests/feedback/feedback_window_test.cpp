@@ -9,6 +9,7 @@
 #include "feedback/feedback_window.h"
 #include "support/app_fixture.h"
 #include "support/http_test_server.h"
+#include "support/layer.h"
 #include "ui/headless/headless_backend.h"
 
 using feedback::FeedbackConfig;
@@ -49,10 +50,9 @@ std::vector<std::pair<std::string, std::string>> query_of(const std::string& tar
   return out;
 }
 
-class FeedbackWindowTest : public ::testing::Test {
+class FeedbackWindowTest : public test_support::HeadlessLayerTest {
  protected:
-  FeedbackWindowTest() : ui(backend) {
-    ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+  FeedbackWindowTest() {
     ui.record_native_calls(true);
     ui.register_template(parse_window_template(assets::text("templates/FeedbackWindow.json"), "FeedbackWindow.json"));
   }
@@ -73,9 +73,6 @@ class FeedbackWindowTest : public ::testing::Test {
   ui::HeadlessBackend::MessageBox last_message() const {
     return backend.message_boxes.empty() ? ui::HeadlessBackend::MessageBox{} : backend.message_boxes.back();
   }
-
-  ui::HeadlessBackend backend;
-  ui::Ui ui;
 };
 
 }  // namespace

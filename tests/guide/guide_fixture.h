@@ -12,6 +12,7 @@
 #include "guide/guide.h"
 #include "guide/lineup_data.h"
 #include "guide/picture_library.h"
+#include "support/layer.h"
 #include "ui/headless/headless_backend.h"
 
 namespace guide_test {
@@ -62,10 +63,9 @@ inline std::string picture_name(const PictureBytes& bytes) {
   return "?";
 }
 
-class GuideTest : public ::testing::Test {
+class GuideTest : public test_support::LayerTest<RecordingBackend> {
  protected:
-  GuideTest() : ui(backend) {
-    ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+  GuideTest() {
     ui.record_native_calls(true);
     for (const auto& path : assets::list("templates/Lineup"))
       if (path.ends_with(".json")) ui.register_template(parse_window_template(assets::text(path), path));
@@ -119,9 +119,6 @@ class GuideTest : public ::testing::Test {
     ui.mouse_leave(window, control);
     return out;
   }
-
-  RecordingBackend backend;
-  ui::Ui ui;
 };
 
 }  // namespace guide_test

@@ -9,24 +9,15 @@
 #include <QWidget>
 
 #include "guide_fixture.h"
+#include "support/qt_layer.h"
 #include "ui/qt/qt_backend.h"
 
 namespace guide_test {
 namespace {
 
-class GuideOnScreen : public ::testing::Test {
+class GuideOnScreen : public test_support::QtLayerTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-  }
-
-  GuideOnScreen() : ui(backend) {
-    ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+  GuideOnScreen() {
     for (const auto& path : assets::list("templates/Lineup"))
       if (path.ends_with(".json")) ui.register_template(parse_window_template(assets::text(path), path));
     ui.register_template(parse_window_template(kMainBarStub, "MainBar stub"));
@@ -75,13 +66,6 @@ class GuideOnScreen : public ::testing::Test {
       seen.emplace_back(champion, img);
     }
   }
-
-  ui::QtBackend backend;
-  ui::Ui ui;
-  static inline int argc_ = 1;
-  static inline char name_[] = "test_guide";
-  static inline char* argv_[] = {name_, nullptr};
-  static inline QApplication* app_ = nullptr;
 };
 
 TEST_F(GuideOnScreen, CataloguePortraitsTellChampionsApartAt25) {

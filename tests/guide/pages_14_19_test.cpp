@@ -11,11 +11,10 @@ namespace {
 using guide_test::picture_name;
 using ui::Prop;
 
-class Pages14To19 : public ::testing::Test {
+class Pages14To19 : public test_support::LayerTest<guide_test::RecordingBackend> {
  protected:
   // The program as it starts (four notices confirmed, the appeal closed), then 查看阵容 and 下一页.
-  Pages14To19() : ui(backend) {
-    ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+  Pages14To19() {
     app::install(ui);
     for (int i = 0; i < 4; ++i) backend.script_click("NoticeBox", "按钮EX_确认");
     shell::load_main_bar(ui);
@@ -58,9 +57,6 @@ class Pages14To19 : public ::testing::Test {
     ui.mouse_leave(window, control);
     return out;
   }
-
-  guide_test::RecordingBackend backend;
-  ui::Ui ui;
 };
 
 // A stage, slot by slot along the row: "name" shows that portrait and gets the tip "name";

@@ -7,22 +7,10 @@ namespace qt_test {
 
 namespace {
 
+// Some tests here paint without a layer: the application is there before the first test.
 class QtEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    app_ = new QApplication(argc_, argv_);
-  }
-  void TearDown() override {
-    delete app_;
-    app_ = nullptr;
-  }
-
- private:
-  int argc_ = 1;
-  char name_[8] = "test_qt";
-  char* argv_[2] = {name_, nullptr};
-  QApplication* app_ = nullptr;
+  void SetUp() override { test_support::qt_application(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);

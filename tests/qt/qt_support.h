@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/window_template.h"
+#include "support/qt_layer.h"
 #include "ui/qt/qt_backend.h"
 #include "ui/ui.h"
 
@@ -47,18 +48,12 @@ QRect ink(const QImage& img, QRect area, QColor background);
 void click_at(QWidget* window, QPoint pos);
 void press_key(QWidget* target, int key, const QString& text = {});
 
-class QtTest : public ::testing::Test {
+class QtTest : public test_support::QtLayerTest {
  protected:
-  QtTest() : ui(backend) {
-    ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
-  }
   QWidget* widget(const std::string& window) { return backend.widget(window); }
   QWidget* widget(const std::string& window, const std::string& control) { return backend.widget(window, control); }
   // Runs the event loop until `done` holds (or a second has passed, so a broken test cannot hang).
   void spin_until(const std::function<bool()>& done);
-
-  ui::QtBackend backend;
-  ui::Ui ui;
 };
 
 }  // namespace qt_test

@@ -6,6 +6,7 @@
 
 #include "shell/notice_box.h"
 #include "support/app_fixture.h"
+#include "support/layer.h"
 #include "support/program_end.h"
 
 namespace {
@@ -387,7 +388,7 @@ TEST(OpenButtons, ResetTheOtherPlacesInTheirOwnOrder) {
     SCOPED_TRACE(c.open_button);
     RecordingBackend backend;
     ui::Ui ui(backend);
-    ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+    test_support::throw_on_exit(ui);
     app::install(ui);
     for (int i = 0; i < 4; ++i) backend.script_click("NoticeBox", "按钮EX_确认");
     shell::load_main_bar(ui);

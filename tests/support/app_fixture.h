@@ -5,13 +5,11 @@
 
 #include "app/program.h"
 #include "shell/shell.h"
-#include "ui/headless/headless_backend.h"
+#include "support/layer.h"
 
-class AppFixture : public ::testing::Test {
+class AppFixture : public test_support::HeadlessLayerTest {
  protected:
-  AppFixture() : ui(backend), shell_state(app::install(ui)) {
-    ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
-  }
+  AppFixture() : shell_state(app::install(ui)) {}
 
   // Starts as the program does (the MainBar, its four notices each dismissed with their confirm
   // button, the DonationAppeal), then closes the DonationAppeal so only the bar is left.
@@ -33,7 +31,5 @@ class AppFixture : public ::testing::Test {
     return ui.read_property(window, control, ui::Prop::Shown) != 0;
   }
 
-  ui::HeadlessBackend backend;
-  ui::Ui ui;
   shell::State& shell_state;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/headless/headless_backend.h"
+#include "support/layer.h"
 #include "support/program_end.h"
 
 namespace {
@@ -32,10 +33,9 @@ WindowTemplate window(std::string name, std::vector<ControlTemplate> controls = 
   return t;
 }
 
-class Layer : public ::testing::Test {
+class Layer : public test_support::HeadlessLayerTest {
  protected:
-  Layer() : ui(backend) {
-    ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+  Layer() {
     ui.record_native_calls(true);
     ui.register_handler("on_created", [this](const ui::Event& e) {
       created.push_back(e.window);
@@ -45,8 +45,6 @@ class Layer : public ::testing::Test {
     for (const char* name : {"A", "B", "C"}) ui.register_template(window(name, {button("b1", 10, 10), button("b2", 10, 10)}));
   }
 
-  ui::HeadlessBackend backend;
-  ui::Ui ui;
   std::vector<std::string> created, clicks;
   std::function<void(const ui::Event&)> on_created;
 };
@@ -183,7 +181,7 @@ TEST_F(Layer, FatalFaultsShowOneBoxAndEndWithMinusOneWithoutExitCallbacks) {
     u.register_template(window("A", {button("b1", 0, 0)}));
     bool called = false;
     u.register_exit_callback("x", [&] { called = true; });
-    u.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+    test_support::throw_on_exit(u);
     int code = 0;
     try {
       c.act(u);

@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "feedback/feedback_window.h"
 #include "shell/shell.h"
+#include "support/layer.h"
 #include "ui/headless/headless_backend.h"
 
 namespace walk {
@@ -74,7 +75,7 @@ class Walker {
   void start() {
     backend_ = std::make_unique<CountingBackend>(report_.loads);
     ui_ = std::make_unique<ui::Ui>(*backend_);
-    ui_->set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+    test_support::throw_on_exit(*ui_);
     app::install(*ui_);
     feedback::register_handlers(*ui_, {host_, "walker"});
     templates_ = ui_->template_names().size();
