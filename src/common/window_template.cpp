@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -25,17 +26,18 @@ std::uint32_t parse_colour(std::string_view text) {
 namespace {
 
 ControlKind parse_kind(const std::string& k) {
-  static const std::map<std::string, ControlKind> kinds = {
-      {"button", ControlKind::Button},         {"picture_button", ControlKind::PictureButton},
-      {"picture", ControlKind::Picture},       {"label", ControlKind::Label},
-      {"edit", ControlKind::Edit},             {"group", ControlKind::Group},
-      {"plain_picture", ControlKind::PlainPicture}, {"plain_label", ControlKind::PlainLabel},
-      {"plain_edit", ControlKind::PlainEdit},  {"plain_group", ControlKind::PlainGroup},
-      {"inert", ControlKind::Inert}};
-  auto it = kinds.find(k);
-  if (it == kinds.end()) throw std::runtime_error("unknown control kind \"" + k + "\"");
-  return it->second;
+  for (const ControlKindInfo& info : kControlKinds)
+    if (info.name == k) return info.kind;
+  throw std::runtime_error("unknown control kind \"" + k + "\"");
 }
+
+// The table is indexed by kind.
+constexpr bool table_in_kind_order() {
+  for (std::size_t i = 0; i < std::size(kControlKinds); ++i)
+    if (static_cast<std::size_t>(kControlKinds[i].kind) != i) return false;
+  return true;
+}
+static_assert(table_in_kind_order() && std::size(kControlKinds) == std::size_t(ControlKind::Inert) + 1);
 
 PictureBytes picture_asset(const std::string& path) {
   auto bytes = assets::find(path);

@@ -15,13 +15,6 @@ namespace {
 constexpr const char* kNotLoaded = "指定窗口尚未载入";
 constexpr const char* kNoSuchWindow = "指定窗口或窗口组件不存在或尚未载入";
 
-bool is_button(ControlKind k) { return k == ControlKind::Button || k == ControlKind::PictureButton; }
-
-bool takes_clicks(const ControlState& c) {
-  const auto k = c.tmpl->kind;
-  return is_button(k) || k == ControlKind::Edit || k == ControlKind::PlainEdit || c.tmpl->events.count("click");
-}
-
 }  // namespace
 
 HoverTip standard_tip(std::string text, int show_delay_ms) {
@@ -410,7 +403,7 @@ std::string Ui::read_text(std::string_view window, std::string_view control) {
 void Ui::write_text(std::string_view window, std::string_view control, std::string text) {
   ControlState& c = control_of(window, control);
   c.text = std::move(text);
-  backend_.control_changed(*this->window(window), c, is_button(c.tmpl->kind) ? Prop::Caption : Prop::Text);
+  backend_.control_changed(*this->window(window), c, c.tmpl->info().button() ? Prop::Caption : Prop::Text);
 }
 
 PictureBytes Ui::read_picture(std::string_view window, std::string_view control) {
@@ -629,7 +622,7 @@ void Ui::click(std::string_view window, std::string_view control) {
   const int cx = tx + target->width / 2, cy = ty + target->height / 2;
   ControlState* hit = nullptr;
   for (auto& c : w->controls) {  // later controls lie on top
-    if (!c.visible || (is_button(c.tmpl->kind) && !c.shown) || !takes_clicks(c)) continue;
+    if (!c.visible || (c.tmpl->info().button() && !c.shown) || !c.tmpl->takes_clicks()) continue;
     auto [x, y] = abs_pos(c);
     if (cx >= x && cx < x + c.width && cy >= y && cy < y + c.height) hit = &c;
   }
@@ -638,7 +631,7 @@ void Ui::click(std::string_view window, std::string_view control) {
   const std::string name(window), hit_name = hit->tmpl->name;
   if (auto it = hit->tmpl->events.find("click"); it != hit->tmpl->events.end())
     dispatch(it->second, Event{name, hit_name, "click"});
-  else if ((hit->tmpl->kind == ControlKind::Edit || hit->tmpl->kind == ControlKind::PlainEdit))
+  else if (hit->tmpl->info().edit())
     focus(name, hit_name);
 }
 

@@ -28,13 +28,9 @@ namespace ui::kit {
 
 namespace {
 
-bool is_button(ControlKind k) { return k == ControlKind::Button || k == ControlKind::PictureButton; }
-bool is_edit(ControlKind k) { return k == ControlKind::Edit || k == ControlKind::PlainEdit; }
-bool is_plain(ControlKind k) {
-  return k == ControlKind::PlainPicture || k == ControlKind::PlainLabel || k == ControlKind::PlainEdit ||
-         k == ControlKind::PlainGroup;
-}
-FontUnits units(ControlKind k) { return is_plain(k) ? FontUnits::Points : FontUnits::Pixels; }
+bool is_button(ControlKind k) { return kind_info(k).button(); }
+bool is_edit(ControlKind k) { return kind_info(k).edit(); }
+FontUnits units(ControlKind k) { return kind_info(k).plain ? FontUnits::Points : FontUnits::Pixels; }
 
 // The kit's palette: dark panels with a thin gold edge.
 const QColor kGold(200, 170, 110);
@@ -100,8 +96,8 @@ KitControl::KitControl(KitWindow& window, const ControlTemplate& t, QWidget* par
       font_(kit::font(t.font, units(t.kind))),
       color_(rgb(t.color)),
       background_(optional_rgb(t.background)),
-      clicks_(is_button(t.kind) || t.events.count("click") > 0) {
-  if (kind_ == ControlKind::Inert) setAttribute(Qt::WA_TransparentForMouseEvents);
+      clicks_(t.takes_clicks()) {
+  if (!kind_info(kind_).shows()) setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void KitControl::set_text(const std::string& text) {
@@ -160,21 +156,20 @@ void KitControl::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void KitControl::paintEvent(QPaintEvent*) {
-  if (kind_ == ControlKind::Inert) return;
+  const ControlLook look = kind_info(kind_).look;
+  if (look == ControlLook::None) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   if (background_ && !is_button(kind_)) p.fillRect(rect(), *background_);
-  switch (kind_) {
-    case ControlKind::Button: paint_button(p); break;
-    case ControlKind::PictureButton: paint_picture_button(p); break;
-    case ControlKind::Picture:
-    case ControlKind::PlainPicture: paint_picture(p); break;
-    case ControlKind::Label:
-    case ControlKind::PlainLabel: paint_label(p); break;
-    case ControlKind::Group:
-    case ControlKind::PlainGroup: paint_group(p); break;
-    default: break;
+  switch (look) {
+    case ControlLook::Button: paint_button(p); break;
+    case ControlLook::PictureButton: paint_picture_button(p); break;
+    case ControlLook::Picture: paint_picture(p); break;
+    case ControlLook::Label: paint_label(p); break;
+    case ControlLook::Group: paint_group(p); break;
+    case ControlLook::Edit:  // a text box widget of its own, never a KitControl
+    case ControlLook::None: break;
   }
 }
 
@@ -436,7 +431,7 @@ QWidget* KitWindow::control_widget(std::string_view name) const {
 
 void KitWindow::set_control_visible(const ControlState& c, std::size_t index) {
   const ControlKind k = controls_[index].kind;
-  controls_[index].widget->setVisible(k != ControlKind::Inert && c.visible && (!is_button(k) || c.shown));
+  controls_[index].widget->setVisible(kind_info(k).shows() && c.visible && (!is_button(k) || c.shown));
 }
 
 void KitWindow::edit_focus_policy(std::size_t index) {
