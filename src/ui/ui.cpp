@@ -528,7 +528,7 @@ void Ui::timer_tick() {
   if (shown_tip_) {
     const WindowState* w = window(shown_tip_->window);
     const ControlState* c = w ? w->control(shown_tip_->control) : nullptr;
-    const int hide_after = c && c->tip ? c->tip->hide_after_ms : 2000;
+    const int hide_after = c && c->tip ? c->tip->hide_after_ms : kTipHideAfterMs;
     if (now - tip_shown_ms_ >= hide_after) {
       hover_.reset();
       hide_tip();
@@ -564,9 +564,7 @@ void Ui::register_exit_callback(const std::string& id, std::function<void()> rou
 }
 
 int Ui::run_message_loop() {
-  main_loop_running_ = true;
   backend_.run_until([this] { return windows_.empty(); });
-  main_loop_running_ = false;
   return 0;
 }
 
@@ -578,7 +576,6 @@ void Ui::run_end_routine(bool call_callbacks) {
 }
 
 void Ui::end_program(int code) {
-  ending_ = true;
   run_end_routine(true);
   exit_hook_(code);
   std::_Exit(code);
@@ -592,7 +589,6 @@ std::string Ui::fatal_fault_text(const std::string& message, std::optional<int> 
 }
 
 void Ui::fatal_fault(const std::string& message, std::optional<int> error_number) {
-  ending_ = true;
   backend_.message_box(fatal_fault_text(message, error_number), mb::OK | mb::ICON_ERROR, "错误");
   run_end_routine(false);
   exit_hook_(-1);

@@ -41,13 +41,16 @@ struct Event {
 };
 using Handler = std::function<void(const Event&)>;
 
+// How long a shown tip stays when its style does not say.
+constexpr int kTipHideAfterMs = 2000;
+
 // The kit's hover-tip command, with its parameters in the kit's order.
 struct HoverTip {
   std::string text;
   int max_width = 0;
   int trigger_mode = 2;
   int show_delay_ms = 0;
-  int hide_after_ms = 2000;
+  int hide_after_ms = kTipHideAfterMs;
   int user_value = 0;
   std::string font;  // empty: the kit's default
   std::uint32_t text_color = 0xFFFFFFFF;  // ARGB
@@ -188,7 +191,6 @@ class Ui {
   // A fault of the layer: one message box, then exit -1 without the exit callbacks.
   [[noreturn]] void fatal_fault(const std::string& message, std::optional<int> error_number = {});
   static std::string fatal_fault_text(const std::string& message, std::optional<int> error_number);
-  bool main_loop_running() const { return main_loop_running_; }
 
   // --- input, from the backend or from tests ---
   void click(std::string_view window, std::string_view control);
@@ -214,10 +216,8 @@ class Ui {
     std::string window, control, text;
   };
   const std::optional<ShownTip>& shown_tip() const { return shown_tip_; }
-  Backend& backend() { return backend_; }
   // Runs deferred work (pending destroys); the backend's loop calls it.
   bool run_pending();
-  bool has_pending() const { return !pending_.empty(); }
 
  private:
   struct Stored {  // window properties written while not loaded
@@ -260,9 +260,7 @@ class Ui {
   Handle next_handle_ = 0x100;
   std::uint64_t next_generation_ = 1;
   Handle foreground_ = 0;
-  bool main_loop_running_ = false;
   int modal_depth_ = 0;
-  bool ending_ = false;
 
   // Hover tip state: the control under the mouse and when it entered.
   struct Hover {

@@ -419,10 +419,6 @@ QWidget* KitWindow::make_control(const ControlTemplate& t, std::size_t index) {
   return widget;
 }
 
-QWidget* KitWindow::control_widget(std::size_t index) const {
-  return index < controls_.size() ? controls_[index].widget : nullptr;
-}
-
 QWidget* KitWindow::control_widget(std::string_view name) const {
   for (const auto& c : controls_)
     if (c.name == name) return c.widget;

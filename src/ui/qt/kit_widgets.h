@@ -29,7 +29,6 @@ class KitControl : public QWidget {
   void set_text(const std::string& text);
   void set_align(int align);
   void set_picture(const PictureBytes& picture);
-  bool takes_clicks() const { return clicks_; }
   void release_pixmap();
 
  protected:
@@ -80,7 +79,6 @@ class KitWindow : public QWidget {
   void sync_state(const WindowState& w);
   void sync_shown(const WindowState& w);
   void sync_control(const ControlState& c, std::size_t index, Prop p);
-  QWidget* control_widget(std::size_t index) const;
   QWidget* control_widget(std::string_view name) const;
   // Off screen at once, silent, deleted by the event loop.
   void close_now();
@@ -143,7 +141,6 @@ class TipWindow : public QWidget {
  public:
   TipWindow();
   void show_tip(const HoverTip& tip, const QString& text, QPoint cursor);
-  const QString& text() const { return text_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
