@@ -488,7 +488,7 @@ void Ui::attach_hover_tip(Handle h, HoverTip tip) {
 void Ui::hide_tip() {
   if (!shown_tip_) return;
   shown_tip_.reset();
-  backend_.tip_changed(shown_tip_);
+  backend_.tip_hidden();
   update_tip_timer();
 }
 
@@ -542,7 +542,7 @@ void Ui::timer_tick() {
   if (now - hover_->entered_ms < c->tip->show_delay_ms) return;
   shown_tip_ = ShownTip{hover_->window, hover_->control, c->tip->text};
   tip_shown_ms_ = now;
-  backend_.tip_changed(shown_tip_);
+  backend_.tip_shown(*w, *c, *c->tip);
   update_tip_timer();
 }
 

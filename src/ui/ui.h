@@ -95,10 +95,22 @@ struct ProgramEnded {
   int code;
 };
 
+// The backend's own objects for a loaded window and its controls: each backend derives its types
+// from these, links them into the state when it builds a window and follows the links back.
+class NativeWindow {
+ protected:
+  ~NativeWindow() = default;
+};
+class NativeControl {
+ protected:
+  ~NativeControl() = default;
+};
+
 // A control as it stands while its window is loaded.
 struct ControlState {
   const ControlTemplate* tmpl = nullptr;
   Handle handle = 0;
+  NativeControl* native = nullptr;  // the backend's object, while it has one
   int x = 0, y = 0, width = 0, height = 0;
   bool visible = true;
   bool shown = true;
@@ -122,7 +134,7 @@ struct WindowState {
   bool created = false;   // its "created" handler has returned
   bool modal = false;
   std::vector<ControlState> controls;  // template order
-  void* native = nullptr;              // the backend's object
+  NativeWindow* native = nullptr;      // the backend's object, while it has one
 
   ControlState* control(std::string_view name);
   const ControlState* control(std::string_view name) const;
@@ -289,7 +301,9 @@ class Backend {
   virtual void window_state(WindowState& w) = 0;      // topmost or enabled changed
   virtual void window_activated(WindowState& w) = 0;
   virtual void control_changed(WindowState& w, ControlState& c, Prop p) = 0;
-  virtual void tip_changed(const std::optional<Ui::ShownTip>& tip) = 0;
+  // A control's tip goes on screen below the mouse, in the tip's style; one at a time.
+  virtual void tip_shown(const WindowState& w, const ControlState& c, const HoverTip& tip) = 0;
+  virtual void tip_hidden() = 0;
   // The kit's 500 ms tick (Ui::timer_tick) is needed only while a hovered control's tip waits to
   // show or a tip is shown; an idle program has no timer. Ticks fall on the clock's 500 ms grid.
   virtual void tip_timer(bool running) { (void)running; }

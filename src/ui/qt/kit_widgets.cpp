@@ -283,7 +283,7 @@ void KitControl::paint_group(QPainter& p) {
 
 // ================================================================ KitWindow
 
-KitWindow::KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner)
+KitWindow::KitWindow(QtBackend& backend, WindowState& w, QWidget* owner)
     : QWidget(owner, Qt::Window),
       backend_(backend),
       name_(w.tmpl->name),
@@ -310,7 +310,7 @@ KitWindow::KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner)
   }
   build_controls(w);
   sync_geometry(w);
-  for (std::size_t i = 0; i < controls_.size(); ++i) edit_focus_policy(i);
+  for (Control& c : controls_) edit_focus_policy(c);
   setEnabled(w.enabled);
   // The window, not its first edit box, holds the focus when it activates: the user's first click
   // into a box is then what focuses it (and raises its event), and Esc reaches the window.
@@ -338,13 +338,14 @@ Qt::WindowFlags KitWindow::wanted_flags(bool topmost) const {
   return f;
 }
 
-void KitWindow::build_controls(const WindowState& w) {
+void KitWindow::build_controls(WindowState& w) {
   const std::size_t n = w.controls.size();
   controls_.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const ControlTemplate& t = *w.controls[i].tmpl;
-    controls_.push_back(Control{t.name, t.kind, nullptr, false});
-    controls_.back().widget = make_control(t, i);
+    Control& control = controls_.emplace_back(t.name, t.kind);
+    control.widget = make_control(t, control);
+    w.controls[i].native = &control;
   }
   // Parents may come after their children in the template, so they are attached afterwards.
   for (std::size_t i = 0; i < n; ++i) {
@@ -364,18 +365,18 @@ void KitWindow::build_controls(const WindowState& w) {
     widget->raise();
     widget->setGeometry(c.x, c.y, c.width, c.height);
     if (is_edit(c.tmpl->kind)) {
-      set_edit_text(i, c.text);
+      set_edit_text(controls_[i], c.text);
     } else {
       auto* k = static_cast<KitControl*>(widget);
       k->set_text(c.text);
       k->set_align(c.align);
       k->set_picture(c.picture);
     }
-    set_control_visible(c, i);
+    set_control_visible(c);
   }
 }
 
-QWidget* KitWindow::make_control(const ControlTemplate& t, std::size_t index) {
+QWidget* KitWindow::make_control(const ControlTemplate& t, Control& control) {
   QWidget* widget = nullptr;
   if (is_edit(t.kind)) {
     const QColor base = t.background ? rgb(*t.background) : QColor(22, 24, 28);
@@ -395,14 +396,14 @@ QWidget* KitWindow::make_control(const ControlTemplate& t, std::size_t index) {
       auto* e = new QPlainTextEdit(this);
       e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
       e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      QObject::connect(e, &QPlainTextEdit::textChanged, this, [this, index, e] { typed(index, e->toPlainText()); });
+      QObject::connect(e, &QPlainTextEdit::textChanged, this, [this, &control, e] { typed(control, e->toPlainText()); });
       e->viewport()->setMouseTracking(true);
       e->viewport()->installEventFilter(this);
-      filter_index_.insert(e->viewport(), static_cast<int>(index));
+      watched_.insert(e->viewport(), &control);
       widget = e;
     } else {
       auto* e = new QLineEdit(this);
-      QObject::connect(e, &QLineEdit::textEdited, this, [this, index](const QString& s) { typed(index, s); });
+      QObject::connect(e, &QLineEdit::textEdited, this, [this, &control](const QString& s) { typed(control, s); });
       widget = e;
     }
     widget->setFont(kit::font(t.font, units(t.kind)));
@@ -415,7 +416,7 @@ QWidget* KitWindow::make_control(const ControlTemplate& t, std::size_t index) {
   widget->setAccessibleName(name);
   widget->setMouseTracking(true);
   widget->installEventFilter(this);
-  filter_index_.insert(widget, static_cast<int>(index));
+  watched_.insert(widget, &control);
   return widget;
 }
 
@@ -425,23 +426,22 @@ QWidget* KitWindow::control_widget(std::string_view name) const {
   return nullptr;
 }
 
-void KitWindow::set_control_visible(const ControlState& c, std::size_t index) {
-  const ControlKind k = controls_[index].kind;
-  controls_[index].widget->setVisible(kind_info(k).shows() && c.visible && (!is_button(k) || c.shown));
+void KitWindow::set_control_visible(const ControlState& c) {
+  const ControlKind k = c.tmpl->kind;
+  control_of(c).widget->setVisible(kind_info(k).shows() && c.visible && (!is_button(k) || c.shown));
 }
 
-void KitWindow::edit_focus_policy(std::size_t index) {
+void KitWindow::edit_focus_policy(Control& control) {
   // An edit box wholly outside its window can never be seen or clicked: it takes no focus, so no
   // caret blinks in it (and wakes the program) while nothing is typed.
-  if (!is_edit(controls_[index].kind)) return;
-  QWidget* edit = controls_[index].widget;
+  if (!is_edit(control.kind)) return;
+  QWidget* edit = control.widget;
   const bool reachable = QRect(edit->mapTo(this, QPoint(0, 0)), edit->size()).intersects(QRect(QPoint(0, 0), maximumSize()));
   edit->setFocusPolicy(reachable ? Qt::StrongFocus : Qt::NoFocus);
   if (!reachable && edit->hasFocus()) setFocus(Qt::OtherFocusReason);
 }
 
-void KitWindow::set_edit_text(std::size_t index, const std::string& text) {
-  Control& c = controls_[index];
+void KitWindow::set_edit_text(Control& c, const std::string& text) {
   c.crlf = text.find("\r\n") != std::string::npos;
   const QString t = kit::text(text);
   syncing_ = true;
@@ -453,11 +453,11 @@ void KitWindow::set_edit_text(std::size_t index, const std::string& text) {
   syncing_ = false;
 }
 
-void KitWindow::typed(std::size_t index, const QString& text) {
+void KitWindow::typed(Control& control, const QString& text) {
   Ui* u = ui();
   if (!u || syncing_) return;
   std::string s = utf8(text);
-  if (controls_[index].crlf) {
+  if (control.crlf) {
     std::string crlf;
     crlf.reserve(s.size() + 8);
     for (char ch : s) {
@@ -466,30 +466,31 @@ void KitWindow::typed(std::size_t index, const QString& text) {
     }
     s = std::move(crlf);
   }
-  u->user_typed(name_, controls_[index].name, std::move(s));
+  u->user_typed(name_, control.name, std::move(s));
 }
 
-void KitWindow::sync_control(const ControlState& c, std::size_t index, Prop p) {
-  if (index >= controls_.size()) return;
-  QWidget* widget = controls_[index].widget;
-  const bool edit = is_edit(controls_[index].kind);
+void KitWindow::sync_control(const ControlState& c, Prop p) {
+  if (!c.native) return;
+  Control& control = control_of(c);
+  QWidget* widget = control.widget;
+  const bool edit = is_edit(control.kind);
   switch (p) {
     case Prop::Left:
     case Prop::Top:
     case Prop::Width:
     case Prop::Height:
       widget->setGeometry(c.x, c.y, c.width, c.height);
-      edit_focus_policy(index);
+      edit_focus_policy(control);
       break;
     case Prop::Visible:
-    case Prop::Shown: set_control_visible(c, index); break;
+    case Prop::Shown: set_control_visible(c); break;
     case Prop::Align:
       if (!edit) static_cast<KitControl*>(widget)->set_align(c.align);
       break;
     case Prop::Caption:
     case Prop::Text:
       if (edit)
-        set_edit_text(index, c.text);
+        set_edit_text(control, c.text);
       else
         static_cast<KitControl*>(widget)->set_text(c.text);
       break;
@@ -560,9 +561,9 @@ bool KitWindow::eventFilter(QObject* watched, QEvent* e) {
   if (!live_ || (type != QEvent::Enter && type != QEvent::Leave && type != QEvent::MouseMove &&
                  type != QEvent::FocusIn))
     return false;
-  const auto it = filter_index_.constFind(watched);
-  if (it == filter_index_.constEnd()) return false;
-  const Control& c = controls_[static_cast<std::size_t>(*it)];
+  const auto it = watched_.constFind(watched);
+  if (it == watched_.constEnd()) return false;
+  const Control& c = **it;
   const bool viewport = watched != c.widget;  // a text box's inner area reports moves only
   Ui* u = ui();
   switch (type) {

@@ -64,9 +64,10 @@ class KitControl : public QWidget {
   bool pressed_ = false;
 };
 
-class KitWindow : public QWidget {
+class KitWindow : public QWidget, public NativeWindow {
  public:
-  KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner);
+  // Links the state to the window and each control to its widget.
+  KitWindow(QtBackend& backend, WindowState& w, QWidget* owner);
   ~KitWindow() override;
 
   const std::string& name() const { return name_; }
@@ -78,7 +79,7 @@ class KitWindow : public QWidget {
   void sync_geometry(const WindowState& w);
   void sync_state(const WindowState& w);
   void sync_shown(const WindowState& w);
-  void sync_control(const ControlState& c, std::size_t index, Prop p);
+  void sync_control(const ControlState& c, Prop p);
   QWidget* control_widget(std::string_view name) const;
   // Off screen at once, silent, deleted by the event loop.
   void close_now();
@@ -101,19 +102,21 @@ class KitWindow : public QWidget {
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  struct Control {
+  struct Control : NativeControl {
+    Control(std::string name, ControlKind kind) : name(std::move(name)), kind(kind) {}
     std::string name;
     ControlKind kind;
     QWidget* widget = nullptr;
     bool crlf = false;  // an edit's text came with Windows line breaks; typed text goes back so
   };
 
-  void build_controls(const WindowState& w);
-  QWidget* make_control(const ControlTemplate& t, std::size_t index);
-  void typed(std::size_t index, const QString& text);
-  void set_edit_text(std::size_t index, const std::string& text);
-  void edit_focus_policy(std::size_t index);
-  void set_control_visible(const ControlState& c, std::size_t index);
+  static Control& control_of(const ControlState& c) { return *static_cast<Control*>(c.native); }
+  void build_controls(WindowState& w);
+  QWidget* make_control(const ControlTemplate& t, Control& control);
+  void typed(Control& control, const QString& text);
+  void set_edit_text(Control& control, const std::string& text);
+  void edit_focus_policy(Control& control);
+  void set_control_visible(const ControlState& c);
   QRect close_rect() const;
   Qt::WindowFlags wanted_flags(bool topmost) const;
   void report_position();
@@ -124,8 +127,8 @@ class KitWindow : public QWidget {
   const bool out_of_taskbar_;  // owned, or a template without a taskbar button
   const QColor background_;
   const QString skin_title_;
-  std::vector<Control> controls_;
-  QHash<QObject*, int> filter_index_;  // watched widget -> control index
+  std::vector<Control> controls_;      // template order; never grows once built (the state links here)
+  QHash<QObject*, Control*> watched_;  // watched widget -> its control
   bool live_ = true;
   bool syncing_ = false;                // writing the layer's values: no echo back as user input
   bool applying_ = false;               // moving the window ourselves: not a user move
