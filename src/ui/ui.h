@@ -2,6 +2,12 @@
 // The window-and-control layer: windows built from templates, controls with properties, events
 // bound to named handlers, modal loops, deferred destruction, hover tips and the end of the program.
 // All state lives here; a Backend only mirrors it on screen (Qt) or in memory (tests).
+//
+// One class, Ui, in several files:
+//   windows.cpp     set-up, templates, loading and closing windows, the loops, the end of the program
+//   properties.cpp  window and control properties, handles, the native stand-ins
+//   input.cpp       clicks, keys, focus and typing reported by the backend or by tests
+//   tips.cpp        hover tips and their timer
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -239,6 +245,9 @@ class Ui {
     std::string window;
     std::uint64_t generation;
   };
+
+  static constexpr const char* kNotLoaded = "指定窗口尚未载入";
+  static constexpr const char* kNoSuchWindow = "指定窗口或窗口组件不存在或尚未载入";
 
   WindowState& loaded(std::string_view window, const char* fault);
   ControlState& control_of(std::string_view window, std::string_view control);

@@ -11,7 +11,8 @@
 
 #include <malloc.h>
 
-#include "ui/qt/kit_widgets.h"
+#include "ui/qt/kit_window.h"
+#include "ui/qt/tip_window.h"
 
 namespace ui {
 

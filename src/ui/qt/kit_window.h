@@ -1,8 +1,8 @@
 #pragma once
 // The native side of one loaded window: a top-level QWidget with one child widget per control,
-// painted in the kit's look. It mirrors the layer's state and reports input; it decides nothing.
+// painted in the kit's look (kit_control.h; edit boxes are Qt's own). It mirrors the layer's state
+// and reports input; it decides nothing.
 #include <QHash>
-#include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -18,51 +18,6 @@ namespace ui {
 class QtBackend;
 
 namespace kit {
-
-class KitWindow;
-
-// A painted control: button, picture button, picture, label, group box or an inert unit.
-class KitControl : public QWidget {
- public:
-  KitControl(KitWindow& window, const ControlTemplate& t, QWidget* parent);
-
-  void set_text(const std::string& text);
-  void set_align(int align);
-  void set_picture(const PictureBytes& picture);
-  void release_pixmap();
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void enterEvent(QEnterEvent*) override;
-  void leaveEvent(QEvent*) override;
-  void mousePressEvent(QMouseEvent*) override;
-  void mouseReleaseEvent(QMouseEvent*) override;
-  void resizeEvent(QResizeEvent*) override;
-
- private:
-  void paint_button(QPainter& p);
-  void paint_picture_button(QPainter& p);
-  void paint_label(QPainter& p);
-  void paint_group(QPainter& p);
-  bool paint_picture(QPainter& p);  // false when there is nothing to show
-
-  KitWindow& window_;
-  const ControlKind kind_;
-  const std::string name_;
-  const QString skin_;
-  const QFont font_;
-  const QColor color_;
-  const std::optional<QColor> background_;
-  const bool clicks_;
-  QString text_;
-  int align_ = 1;
-  PictureBytes picture_;
-  QPixmap pixmap_;  // picture_ at the widget's size, from the backend's cache
-  bool pixmap_stale_ = true;
-  bool wrap_ = false;  // a label breaks its text into lines
-  bool wrap_stale_ = true;
-  bool pressed_ = false;
-};
 
 class KitWindow : public QWidget, public NativeWindow {
  public:
@@ -137,21 +92,6 @@ class KitWindow : public QWidget, public NativeWindow {
   bool close_hover_ = false, close_pressed_ = false;
   QPointF last_mouse_;                  // last reported mouse position, to drop moves that did not move
   QPointer<QWidget> opened_from_;       // a modal window: the window that was active when it opened
-};
-
-// The hover tip: a frameless tool window below the mouse with a gradient behind the text.
-class TipWindow : public QWidget {
- public:
-  TipWindow();
-  void show_tip(const HoverTip& tip, const QString& text, QPoint cursor);
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  QString text_;
-  HoverTip style_;
-  QFont font_;
 };
 
 }  // namespace kit
