@@ -12,6 +12,8 @@
 
 using nlohmann::json;
 
+namespace common {
+
 const ControlTemplate* WindowTemplate::control(std::string_view control_name) const {
   for (const auto& c : controls)
     if (c.name == control_name) return &c;
@@ -96,7 +98,7 @@ WindowTemplate parse_window_template(std::string_view text, std::string_view sou
     t.caption = j.value("caption", "");
     parse_geometry(j, t.x, t.y, t.width, t.height, "");
     t.start = j.value("start", "centred") == "template" ? StartPosition::Template : StartPosition::Centred;
-    t.border = j.value("border", "fixed") == "none" ? Border::None : Border::Fixed;
+    t.border = j.value("border", "fixed") == "none" ? Border::Frameless : Border::Fixed;
     if (j.contains("background")) t.background = parse_colour(j.at("background").get<std::string>());
     t.skin = j.value("skin", true);
     t.skin_title = j.value("skin_title", "");
@@ -155,3 +157,5 @@ std::vector<WindowTemplate> load_builtin_templates() {
     if (path.ends_with(".json")) out.push_back(parse_window_template(assets::text(path), path));
   return out;
 }
+
+}  // namespace common

@@ -10,6 +10,8 @@
 
 #include "common/picture.h"
 
+namespace common {
+
 struct Font {
   std::string family = "微软雅黑";
   int size = 9;  // kit controls: pixel height of the characters; plain controls: points at 96 dpi
@@ -32,7 +34,7 @@ enum class ControlKind {
 };
 
 // How a kind of control looks and behaves on screen.
-enum class ControlLook { Button, PictureButton, Picture, Label, Edit, Group, None };
+enum class ControlLook { Button, PictureButton, Picture, Label, Edit, Group, Unseen };
 
 // Everything that differs between the kinds, in one row each: adding a kind is one enum value and
 // one row of kControlKinds. The parser, the layer and the backends read it.
@@ -48,7 +50,7 @@ struct ControlKindInfo {
   constexpr bool edit() const { return look == ControlLook::Edit; }
   // Takes a click without a click event of its own: a button, or an edit box taking the focus.
   constexpr bool takes_clicks() const { return button() || edit(); }
-  constexpr bool shows() const { return look != ControlLook::None; }
+  constexpr bool shows() const { return look != ControlLook::Unseen; }
 };
 
 inline constexpr ControlKindInfo kControlKinds[] = {
@@ -62,7 +64,7 @@ inline constexpr ControlKindInfo kControlKinds[] = {
     {ControlKind::PlainLabel, "plain_label", ControlLook::Label, true},
     {ControlKind::PlainEdit, "plain_edit", ControlLook::Edit, true},
     {ControlKind::PlainGroup, "plain_group", ControlLook::Group, true},
-    {ControlKind::Inert, "inert", ControlLook::None, false},
+    {ControlKind::Inert, "inert", ControlLook::Unseen, false},
 };
 
 constexpr const ControlKindInfo& kind_info(ControlKind k) { return kControlKinds[static_cast<std::size_t>(k)]; }
@@ -90,7 +92,7 @@ struct ControlTemplate {
 };
 
 enum class StartPosition { Template, Centred };
-enum class Border { None, Fixed };
+enum class Border { Frameless, Fixed };  // the native frame
 
 struct WindowTemplate {
   std::string name;   // identity of the window ("LineupPage7")
@@ -124,3 +126,5 @@ WindowTemplate parse_window_template(std::string_view json, std::string_view sou
 std::vector<WindowTemplate> load_builtin_templates();
 // RGB from "#RRGGBB".
 std::uint32_t parse_colour(std::string_view text);
+
+}  // namespace common

@@ -22,6 +22,16 @@
 
 namespace ui {
 
+using common::Border;
+using common::ControlKind;
+using common::ControlLook;
+using common::ControlTemplate;
+using common::Font;
+using common::kind_info;
+using common::PictureBytes;
+using common::StartPosition;
+using common::WindowTemplate;
+
 class Backend;
 
 // Properties that handlers read and write.

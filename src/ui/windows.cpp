@@ -57,7 +57,7 @@ const WindowTemplate* Ui::find_template(std::string_view window) const {
   if (it == templates_.end()) return nullptr;
   TemplateSlot& slot = it->second;
   if (!slot.parsed) {
-    WindowTemplate t = parse_window_template(slot.source, slot.path);
+    WindowTemplate t = common::parse_window_template(slot.source, slot.path);
     if (t.name != it->first)
       throw std::runtime_error("template " + slot.path + ": name \"" + t.name + "\" differs from its file name");
     slot.parsed = std::move(t);

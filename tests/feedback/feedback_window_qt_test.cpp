@@ -9,6 +9,8 @@
 #include "feedback/feedback_window.h"
 #include "ui/qt/qt_backend.h"
 
+using namespace common;
+
 namespace {
 
 constexpr const char* kWindow = "FeedbackWindow";

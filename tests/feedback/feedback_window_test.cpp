@@ -11,6 +11,8 @@
 #include "support/http_test_server.h"
 #include "ui/headless/headless_backend.h"
 
+using namespace common;
+
 using feedback::FeedbackConfig;
 using test_http::HttpTestServer;
 using test_http::Reply;

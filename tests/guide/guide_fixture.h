@@ -14,6 +14,8 @@
 #include "guide/picture_library.h"
 #include "ui/headless/headless_backend.h"
 
+using namespace common;
+
 namespace guide_test {
 
 // Records every control change, with what the window's controls held at that moment.

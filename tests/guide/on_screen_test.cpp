@@ -11,6 +11,8 @@
 #include "guide_fixture.h"
 #include "ui/qt/qt_backend.h"
 
+using namespace common;
+
 namespace guide_test {
 namespace {
 

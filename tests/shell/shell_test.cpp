@@ -8,6 +8,8 @@
 #include "support/app_fixture.h"
 #include "support/program_end.h"
 
+using namespace common;
+
 namespace {
 
 using ui::Prop;

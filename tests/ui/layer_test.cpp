@@ -4,6 +4,8 @@
 #include "ui/headless/headless_backend.h"
 #include "support/program_end.h"
 
+using namespace common;
+
 namespace {
 
 using ui::Prop;

@@ -10,6 +10,8 @@
 #include "shell/shell.h"
 #include "ui/headless/headless_backend.h"
 
+using namespace common;
+
 namespace walk {
 
 namespace {

@@ -98,7 +98,7 @@ void KitControl::mouseReleaseEvent(QMouseEvent* e) {
 
 void KitControl::paintEvent(QPaintEvent*) {
   const ControlLook look = kind_info(kind_).look;
-  if (look == ControlLook::None) return;
+  if (look == ControlLook::Unseen) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
@@ -110,7 +110,7 @@ void KitControl::paintEvent(QPaintEvent*) {
     case ControlLook::Label: paint_label(p); break;
     case ControlLook::Group: paint_group(p); break;
     case ControlLook::Edit:  // a text box widget of its own, never a KitControl
-    case ControlLook::None: break;
+    case ControlLook::Unseen: break;
   }
 }
 

@@ -12,6 +12,9 @@
 
 namespace ui::kit {
 
+using common::decode_for_size;
+using common::Image;
+
 namespace {
 
 // Installed families, looked up once.

@@ -14,8 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/picture.h"
-#include "common/window_template.h"
+#include "ui/ui.h"  // the template and picture types by their short names
 
 class QPainter;
 

@@ -56,7 +56,7 @@ KitWindow::KitWindow(QtBackend& backend, WindowState& w, QWidget* owner)
     : QWidget(owner, Qt::Window),
       backend_(backend),
       name_(w.tmpl->name),
-      frameless_(w.tmpl->skin || w.tmpl->border == Border::None),
+      frameless_(w.tmpl->skin || w.tmpl->border == Border::Frameless),
       skin_(w.tmpl->skin),
       skin_close_(w.tmpl->skin && w.tmpl->skin_close),
       close_box_(w.tmpl->close_box),
