@@ -2,30 +2,41 @@
 
 namespace ui {
 
+namespace {
+
+// Where a control lies in its window's client area: its own position plus its parents'.
+std::pair<int, int> window_position(const WindowState& w, const ControlState& c) {
+  int x = c.x, y = c.y;
+  for (const ControlTemplate* p = c.tmpl; !p->parent.empty();) {
+    const ControlState* parent = w.control(p->parent);
+    if (!parent) break;
+    x += parent->x;
+    y += parent->y;
+    p = parent->tmpl;
+  }
+  return {x, y};
+}
+
+}  // namespace
+
 void Ui::click(std::string_view window, std::string_view control) {
+  const WindowState* w = this->window(window);
+  const ControlState* target = w ? w->control(control) : nullptr;
+  if (!target) return;
+  const auto [x, y] = window_position(*w, *target);
+  click_at(window, x + target->width / 2, y + target->height / 2);
+}
+
+void Ui::click_at(std::string_view window, int x, int y) {
   WindowState* w = this->window(window);
   if (!w || !w->enabled || !w->visible || w->closing) return;
-  ControlState* target = w->control(control);
-  if (!target) return;
-  // The click lands on the topmost clickable control under the centre of the named one.
-  auto abs_pos = [w](const ControlState& c) {
-    int x = c.x, y = c.y;
-    for (const ControlTemplate* p = c.tmpl; !p->parent.empty();) {
-      const ControlState* parent = w->control(p->parent);
-      if (!parent) break;
-      x += parent->x;
-      y += parent->y;
-      p = parent->tmpl;
-    }
-    return std::pair{x, y};
-  };
-  auto [tx, ty] = abs_pos(*target);
-  const int cx = tx + target->width / 2, cy = ty + target->height / 2;
+  // The one rule for every click: it reaches the topmost control under the point that takes
+  // clicks; the others (group boxes, pictures, labels without a click event) let it through.
   ControlState* hit = nullptr;
   for (auto& c : w->controls) {  // later controls lie on top
     if (!c.visible || (c.tmpl->info().button() && !c.shown) || !c.tmpl->takes_clicks()) continue;
-    auto [x, y] = abs_pos(c);
-    if (cx >= x && cx < x + c.width && cy >= y && cy < y + c.height) hit = &c;
+    const auto [cx, cy] = window_position(*w, c);
+    if (x >= cx && x < cx + c.width && y >= cy && y < cy + c.height) hit = &c;
   }
   if (!hit) return;
   hide_tip();

@@ -221,6 +221,10 @@ class Ui {
   static std::string fatal_fault_text(const std::string& message, std::optional<int> error_number);
 
   // --- input, from the backend or from tests ---
+  // A click at a point of the window's client area, as the backend reports it: it reaches the
+  // topmost control there that takes clicks, if any.
+  void click_at(std::string_view window, int x, int y);
+  // A click at the centre of the named control (scripts and tests), decided as above.
   void click(std::string_view window, std::string_view control);
   void press_escape(std::string_view window);
   void close_box(std::string_view window);  // the frame's or the skin's close button

@@ -32,7 +32,6 @@ KitControl::KitControl(KitWindow& window, const ControlTemplate& t, QWidget* par
     : QWidget(parent),
       window_(window),
       kind_(t.kind),
-      name_(t.name),
       skin_(QString::fromStdString(t.skin)),
       font_(kit::font(t.font, font_units(t.kind))),
       color_(rgb(t.color)),
@@ -93,7 +92,8 @@ void KitControl::mouseReleaseEvent(QMouseEvent* e) {
   pressed_ = false;
   update();
   // Last statement: the handler may close this window (the widget then waits for deletion).
-  if (was_pressed && rect().contains(e->position().toPoint())) window_.clicked(name_);
+  const QPoint at = e->position().toPoint();
+  if (was_pressed && rect().contains(at)) window_.clicked_at(mapTo(&window_, at));
 }
 
 void KitControl::paintEvent(QPaintEvent*) {

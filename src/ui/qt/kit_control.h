@@ -39,7 +39,6 @@ class KitControl : public QWidget {
 
   KitWindow& window_;
   const ControlKind kind_;
-  const std::string name_;
   const QString skin_;
   const QFont font_;
   const QColor color_;

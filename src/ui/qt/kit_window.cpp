@@ -321,8 +321,8 @@ void KitWindow::release_pictures() {
   backend_.pictures().release_unheld();
 }
 
-void KitWindow::clicked(const std::string& control) {
-  if (Ui* u = ui()) u->click(name_, control);
+void KitWindow::clicked_at(QPoint at) {
+  if (Ui* u = ui()) u->click_at(name_, at.x(), at.y());
 }
 
 bool KitWindow::eventFilter(QObject* watched, QEvent* e) {

@@ -41,7 +41,8 @@ class KitWindow : public QWidget, public NativeWindow {
   // Lets go of the pixmaps its controls paint, and the cache of those no other window holds.
   void release_pictures();
 
-  void clicked(const std::string& control);
+  // A control took a click at this point of the window; the layer decides which control it reaches.
+  void clicked_at(QPoint at);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
