@@ -78,6 +78,7 @@ KitWindow::KitWindow(QtBackend& backend, WindowState& w, QWidget* owner)
     opened_from_ = QApplication::activeWindow();
   }
   build_controls(w);
+  update_masks();
   sync_geometry(w);
   for (Control& c : controls_) edit_focus_policy(c);
   setEnabled(w.enabled);
@@ -113,6 +114,7 @@ void KitWindow::build_controls(WindowState& w) {
   for (std::size_t i = 0; i < n; ++i) {
     const ControlTemplate& t = *w.controls[i].tmpl;
     Control& control = controls_.emplace_back(t.name, t.kind);
+    control.takes_clicks = t.takes_clicks();
     control.widget = make_control(t, control);
     w.controls[i].native = &control;
   }
@@ -127,11 +129,15 @@ void KitWindow::build_controls(WindowState& w) {
         break;
       }
   }
-  // Template order is bottom to top among siblings.
+  // Template order is bottom to top among siblings, except that the controls that take clicks lie
+  // above those that take none, as the layer decides clicks (update_masks does the same across
+  // branches of the tree).
+  for (const bool takers : {false, true})
+    for (Control& c : controls_)
+      if (c.takes_clicks == takers) c.widget->raise();
   for (std::size_t i = 0; i < n; ++i) {
     const ControlState& c = w.controls[i];
     QWidget* widget = controls_[i].widget;
-    widget->raise();
     widget->setGeometry(c.x, c.y, c.width, c.height);
     if (kind_info(c.tmpl->kind).edit()) {
       set_edit_text(controls_[i], c.text);
@@ -250,9 +256,13 @@ void KitWindow::sync_control(const ControlState& c, Prop p) {
     case Prop::Height:
       widget->setGeometry(c.x, c.y, c.width, c.height);
       edit_focus_policy(control);
+      masks_stale();
       break;
     case Prop::Visible:
-    case Prop::Shown: set_control_visible(c); break;
+    case Prop::Shown:
+      set_control_visible(c);
+      masks_stale();
+      break;
     case Prop::Align:
       if (!edit) static_cast<KitControl*>(widget)->set_align(c.align);
       break;
@@ -267,6 +277,59 @@ void KitWindow::sync_control(const ControlState& c, Prop p) {
       if (!edit) static_cast<KitControl*>(widget)->set_picture(c.picture);
       break;
   }
+}
+
+namespace {
+
+// Whether `a` lies above `b` in the window's stacking: children above their parents, later
+// siblings above earlier ones. Neither is an ancestor of the other.
+bool lies_above(const QWidget* a, const QWidget* b, const QWidget* window) {
+  std::vector<const QWidget*> up_a, up_b;  // each from itself up to a child of the window
+  for (const QWidget* w = a; w && w != window; w = w->parentWidget()) up_a.push_back(w);
+  for (const QWidget* w = b; w && w != window; w = w->parentWidget()) up_b.push_back(w);
+  while (!up_a.empty() && !up_b.empty() && up_a.back() == up_b.back()) {
+    up_a.pop_back();
+    up_b.pop_back();
+  }
+  if (up_a.empty() || up_b.empty()) return false;
+  const QObjectList& siblings = up_a.back()->parentWidget()->children();
+  return siblings.indexOf(up_a.back()) > siblings.indexOf(up_b.back());
+}
+
+}  // namespace
+
+// A control that takes no clicks (a group box, a picture, a label without a click event) lets a
+// press through to a click-taking control beneath it, as the layer decides clicks: it is masked
+// off where such a control lies under it, so the press, the hover and the edit box's caret all
+// reach that control. It is not painted there either, where the control beneath paints.
+void KitWindow::update_masks() {
+  masks_queued_ = false;
+  std::vector<std::pair<const Control*, QRect>> takers;  // click-taking controls, window rects
+  for (const Control& c : controls_)
+    if (c.takes_clicks && c.widget->isVisibleTo(this))
+      takers.emplace_back(&c, QRect(c.widget->mapTo(this, QPoint(0, 0)), c.widget->size()));
+  for (Control& c : controls_) {
+    if (c.takes_clicks || !kind_info(c.kind).shows()) continue;
+    QWidget* widget = c.widget;
+    const QRect own(widget->mapTo(this, QPoint(0, 0)), widget->size());
+    QRegion region;
+    for (const auto& [taker, rect] : takers)
+      if (rect.intersects(own) && !widget->isAncestorOf(taker->widget) && !taker->widget->isAncestorOf(widget) &&
+          lies_above(widget, taker->widget, this))
+        region += rect.intersected(own).translated(-own.topLeft());
+    if (region.isEmpty()) {
+      if (!widget->mask().isEmpty()) widget->clearMask();
+    } else {
+      widget->setMask(QRegion(widget->rect()) - region);
+    }
+  }
+}
+
+void KitWindow::masks_stale() {
+  // Many properties are written in a row: the masks are worked out once, when they are done.
+  if (masks_queued_) return;
+  masks_queued_ = true;
+  QMetaObject::invokeMethod(this, [this] { update_masks(); }, Qt::QueuedConnection);
 }
 
 void KitWindow::sync_geometry(const WindowState& w) {

@@ -64,6 +64,7 @@ class KitWindow : public QWidget, public NativeWindow {
     ControlKind kind;
     QWidget* widget = nullptr;
     bool crlf = false;  // an edit's text came with Windows line breaks; typed text goes back so
+    bool takes_clicks = false;
   };
 
   static Control& control_of(const ControlState& c) { return *static_cast<Control*>(c.native); }
@@ -76,6 +77,8 @@ class KitWindow : public QWidget, public NativeWindow {
   QRect close_rect() const;
   Qt::WindowFlags wanted_flags(bool topmost) const;
   void report_position();
+  void update_masks();
+  void masks_stale();
 
   QtBackend& backend_;
   const std::string name_;
@@ -86,6 +89,7 @@ class KitWindow : public QWidget, public NativeWindow {
   std::vector<Control> controls_;      // template order; never grows once built (the state links here)
   QHash<QObject*, Control*> watched_;  // watched widget -> its control
   bool live_ = true;
+  bool masks_queued_ = false;
   bool syncing_ = false;                // writing the layer's values: no echo back as user input
   bool applying_ = false;               // moving the window ourselves: not a user move
   QSize frame_extra_{0, 0};             // frame around the client area when the geometry was applied
