@@ -10,6 +10,8 @@
 #include "common/window_template.h"
 #include "guide/guide.h"
 #include "guide/lineup_data.h"
+
+using namespace common;
 #include "ui/headless/headless_backend.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include "common/picture.h"
 #include "fuzz_input.h"
 
+using namespace common;
+
 namespace {
 
 // A decoded picture never takes a gigabyte: pictures that claim more are refused before decoding.

@@ -4,6 +4,9 @@
 #include "common/window_template.h"
 #include "fuzz_input.h"
 
+using common::parse_window_template;
+using common::WindowTemplate;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view json(reinterpret_cast<const char*>(data), size);
   try {

@@ -10,6 +10,8 @@
 #include <new>
 #include <utility>
 
+namespace common {
+
 PictureBytes::PictureBytes(std::vector<unsigned char> owned) {
   if (owned.empty()) return;
   owned_ = std::make_shared<const std::vector<unsigned char>>(std::move(owned));
@@ -151,3 +153,5 @@ Image decode_for_size(std::span<const unsigned char> b, int min_width, int min_h
 std::shared_ptr<const Image> decode_picture(const PictureBytes& bytes) {
   return std::make_shared<const Image>(decode_for_size(bytes.bytes(), 0, 0));
 }
+
+}  // namespace common

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace common {
+
 class PictureBytes {
  public:
   PictureBytes() = default;  // EmptyPicture: zero bytes
@@ -47,3 +49,5 @@ Image decode_jpeg(std::span<const unsigned char> bytes);
 // (1/8 .. 8/8) that still covers that size, PNG at its own size. 0 x 0 is the full size.
 Image decode_for_size(std::span<const unsigned char> bytes, int min_width, int min_height);
 Image decode_jpeg_scaled(std::span<const unsigned char> bytes, int min_width, int min_height);
+
+}  // namespace common

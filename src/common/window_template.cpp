@@ -4,12 +4,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
 #include "common/assets.h"
 
 using nlohmann::json;
+
+namespace common {
 
 const ControlTemplate* WindowTemplate::control(std::string_view control_name) const {
   for (const auto& c : controls)
@@ -25,17 +28,18 @@ std::uint32_t parse_colour(std::string_view text) {
 namespace {
 
 ControlKind parse_kind(const std::string& k) {
-  static const std::map<std::string, ControlKind> kinds = {
-      {"button", ControlKind::Button},         {"picture_button", ControlKind::PictureButton},
-      {"picture", ControlKind::Picture},       {"label", ControlKind::Label},
-      {"edit", ControlKind::Edit},             {"group", ControlKind::Group},
-      {"plain_picture", ControlKind::PlainPicture}, {"plain_label", ControlKind::PlainLabel},
-      {"plain_edit", ControlKind::PlainEdit},  {"plain_group", ControlKind::PlainGroup},
-      {"inert", ControlKind::Inert}};
-  auto it = kinds.find(k);
-  if (it == kinds.end()) throw std::runtime_error("unknown control kind \"" + k + "\"");
-  return it->second;
+  for (const ControlKindInfo& info : kControlKinds)
+    if (info.name == k) return info.kind;
+  throw std::runtime_error("unknown control kind \"" + k + "\"");
 }
+
+// The table is indexed by kind.
+constexpr bool table_in_kind_order() {
+  for (std::size_t i = 0; i < std::size(kControlKinds); ++i)
+    if (static_cast<std::size_t>(kControlKinds[i].kind) != i) return false;
+  return true;
+}
+static_assert(table_in_kind_order() && std::size(kControlKinds) == std::size_t(ControlKind::Inert) + 1);
 
 PictureBytes picture_asset(const std::string& path) {
   auto bytes = assets::find(path);
@@ -94,7 +98,7 @@ WindowTemplate parse_window_template(std::string_view text, std::string_view sou
     t.caption = j.value("caption", "");
     parse_geometry(j, t.x, t.y, t.width, t.height, "");
     t.start = j.value("start", "centred") == "template" ? StartPosition::Template : StartPosition::Centred;
-    t.border = j.value("border", "fixed") == "none" ? Border::None : Border::Fixed;
+    t.border = j.value("border", "fixed") == "none" ? Border::Frameless : Border::Fixed;
     if (j.contains("background")) t.background = parse_colour(j.at("background").get<std::string>());
     t.skin = j.value("skin", true);
     t.skin_title = j.value("skin_title", "");
@@ -153,3 +157,5 @@ std::vector<WindowTemplate> load_builtin_templates() {
     if (path.ends_with(".json")) out.push_back(parse_window_template(assets::text(path), path));
   return out;
 }
+
+}  // namespace common

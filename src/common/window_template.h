@@ -1,5 +1,6 @@
 #pragma once
 // The built-in description of one window and its controls, read from assets/templates/*.json.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "common/picture.h"
+
+namespace common {
 
 struct Font {
   std::string family = "微软雅黑";
@@ -30,6 +33,42 @@ enum class ControlKind {
   Inert,          // a unit with no visible effect
 };
 
+// How a kind of control looks and behaves on screen.
+enum class ControlLook { Button, PictureButton, Picture, Label, Edit, Group, Unseen };
+
+// Everything that differs between the kinds, in one row each: adding a kind is one enum value and
+// one row of kControlKinds. The parser, the layer and the backends read it.
+struct ControlKindInfo {
+  ControlKind kind;
+  std::string_view name;  // in templates
+  ControlLook look;
+  bool plain;             // the layer's own control: font sizes in points (kit controls: pixels)
+
+  // Caption and a shown flag of its own, separate from the visible one.
+  constexpr bool button() const { return look == ControlLook::Button || look == ControlLook::PictureButton; }
+  // A text box the user types into.
+  constexpr bool edit() const { return look == ControlLook::Edit; }
+  // Takes a click without a click event of its own: a button, or an edit box taking the focus.
+  constexpr bool takes_clicks() const { return button() || edit(); }
+  constexpr bool shows() const { return look != ControlLook::Unseen; }
+};
+
+inline constexpr ControlKindInfo kControlKinds[] = {
+    {ControlKind::Button, "button", ControlLook::Button, false},
+    {ControlKind::PictureButton, "picture_button", ControlLook::PictureButton, false},
+    {ControlKind::Picture, "picture", ControlLook::Picture, false},
+    {ControlKind::Label, "label", ControlLook::Label, false},
+    {ControlKind::Edit, "edit", ControlLook::Edit, false},
+    {ControlKind::Group, "group", ControlLook::Group, false},
+    {ControlKind::PlainPicture, "plain_picture", ControlLook::Picture, true},
+    {ControlKind::PlainLabel, "plain_label", ControlLook::Label, true},
+    {ControlKind::PlainEdit, "plain_edit", ControlLook::Edit, true},
+    {ControlKind::PlainGroup, "plain_group", ControlLook::Group, true},
+    {ControlKind::Inert, "inert", ControlLook::Unseen, false},
+};
+
+constexpr const ControlKindInfo& kind_info(ControlKind k) { return kControlKinds[static_cast<std::size_t>(k)]; }
+
 struct ControlTemplate {
   std::string name;
   ControlKind kind = ControlKind::Label;
@@ -46,10 +85,14 @@ struct ControlTemplate {
   PictureBytes picture;
   std::string skin;                 // kit skin name for buttons ("default", "close", ...)
   std::map<std::string, std::string> events;  // event kind -> handler name
+
+  const ControlKindInfo& info() const { return kind_info(kind); }
+  // Reached by a click: its kind takes clicks, or it has a click event.
+  bool takes_clicks() const { return info().takes_clicks() || events.count("click") > 0; }
 };
 
 enum class StartPosition { Template, Centred };
-enum class Border { None, Fixed };
+enum class Border { Frameless, Fixed };  // the native frame
 
 struct WindowTemplate {
   std::string name;   // identity of the window ("LineupPage7")
@@ -83,3 +126,5 @@ WindowTemplate parse_window_template(std::string_view json, std::string_view sou
 std::vector<WindowTemplate> load_builtin_templates();
 // RGB from "#RRGGBB".
 std::uint32_t parse_colour(std::string_view text);
+
+}  // namespace common

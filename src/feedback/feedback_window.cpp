@@ -6,6 +6,8 @@
 
 namespace feedback {
 
+using common::ControlTemplate;
+
 namespace {
 
 constexpr const char* kContentBox = "编辑框EX1";

@@ -12,6 +12,10 @@
 
 namespace guide {
 
+using common::EmptyPicture;
+using common::Image;
+using common::PictureBytes;
+
 inline constexpr std::string_view kEmptyPicture = "EmptyPicture";
 inline constexpr std::string_view kPlusSign = "PlusSign";
 

@@ -8,6 +8,8 @@
 
 namespace shell {
 
+using common::PictureBytes;
+
 // What show_notice_box stores for the box's "created" handler, and what the box's buttons answer.
 struct NoticeState {
   std::optional<std::string> title, confirm_text, cancel_text, content;

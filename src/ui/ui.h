@@ -2,6 +2,12 @@
 // The window-and-control layer: windows built from templates, controls with properties, events
 // bound to named handlers, modal loops, deferred destruction, hover tips and the end of the program.
 // All state lives here; a Backend only mirrors it on screen (Qt) or in memory (tests).
+//
+// One class, Ui, in several files:
+//   windows.cpp     set-up, templates, loading and closing windows, the loops, the end of the program
+//   properties.cpp  window and control properties, handles, the native stand-ins
+//   input.cpp       clicks, keys, focus and typing reported by the backend or by tests
+//   tips.cpp        hover tips and their timer
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +21,16 @@
 #include "common/window_template.h"
 
 namespace ui {
+
+using common::Border;
+using common::ControlKind;
+using common::ControlLook;
+using common::ControlTemplate;
+using common::Font;
+using common::kind_info;
+using common::PictureBytes;
+using common::StartPosition;
+using common::WindowTemplate;
 
 class Backend;
 
@@ -41,13 +57,16 @@ struct Event {
 };
 using Handler = std::function<void(const Event&)>;
 
+// How long a shown tip stays when its style does not say.
+constexpr int kTipHideAfterMs = 2000;
+
 // The kit's hover-tip command, with its parameters in the kit's order.
 struct HoverTip {
   std::string text;
   int max_width = 0;
   int trigger_mode = 2;
   int show_delay_ms = 0;
-  int hide_after_ms = 2000;
+  int hide_after_ms = kTipHideAfterMs;
   int user_value = 0;
   std::string font;  // empty: the kit's default
   std::uint32_t text_color = 0xFFFFFFFF;  // ARGB
@@ -92,10 +111,22 @@ struct ProgramEnded {
   int code;
 };
 
+// The backend's own objects for a loaded window and its controls: each backend derives its types
+// from these, links them into the state when it builds a window and follows the links back.
+class NativeWindow {
+ protected:
+  ~NativeWindow() = default;
+};
+class NativeControl {
+ protected:
+  ~NativeControl() = default;
+};
+
 // A control as it stands while its window is loaded.
 struct ControlState {
   const ControlTemplate* tmpl = nullptr;
   Handle handle = 0;
+  NativeControl* native = nullptr;  // the backend's object, while it has one
   int x = 0, y = 0, width = 0, height = 0;
   bool visible = true;
   bool shown = true;
@@ -119,7 +150,7 @@ struct WindowState {
   bool created = false;   // its "created" handler has returned
   bool modal = false;
   std::vector<ControlState> controls;  // template order
-  void* native = nullptr;              // the backend's object
+  NativeWindow* native = nullptr;      // the backend's object, while it has one
 
   ControlState* control(std::string_view name);
   const ControlState* control(std::string_view name) const;
@@ -188,9 +219,12 @@ class Ui {
   // A fault of the layer: one message box, then exit -1 without the exit callbacks.
   [[noreturn]] void fatal_fault(const std::string& message, std::optional<int> error_number = {});
   static std::string fatal_fault_text(const std::string& message, std::optional<int> error_number);
-  bool main_loop_running() const { return main_loop_running_; }
 
   // --- input, from the backend or from tests ---
+  // A click at a point of the window's client area, as the backend reports it: it reaches the
+  // topmost control there that takes clicks, if any.
+  void click_at(std::string_view window, int x, int y);
+  // A click at the centre of the named control (scripts and tests), decided as above.
   void click(std::string_view window, std::string_view control);
   void press_escape(std::string_view window);
   void close_box(std::string_view window);  // the frame's or the skin's close button
@@ -214,10 +248,8 @@ class Ui {
     std::string window, control, text;
   };
   const std::optional<ShownTip>& shown_tip() const { return shown_tip_; }
-  Backend& backend() { return backend_; }
   // Runs deferred work (pending destroys); the backend's loop calls it.
   bool run_pending();
-  bool has_pending() const { return !pending_.empty(); }
 
  private:
   struct Stored {  // window properties written while not loaded
@@ -227,6 +259,9 @@ class Ui {
     std::string window;
     std::uint64_t generation;
   };
+
+  static constexpr const char* kNotLoaded = "指定窗口尚未载入";
+  static constexpr const char* kNoSuchWindow = "指定窗口或窗口组件不存在或尚未载入";
 
   WindowState& loaded(std::string_view window, const char* fault);
   ControlState& control_of(std::string_view window, std::string_view control);
@@ -260,9 +295,7 @@ class Ui {
   Handle next_handle_ = 0x100;
   std::uint64_t next_generation_ = 1;
   Handle foreground_ = 0;
-  bool main_loop_running_ = false;
   int modal_depth_ = 0;
-  bool ending_ = false;
 
   // Hover tip state: the control under the mouse and when it entered.
   struct Hover {
@@ -291,7 +324,9 @@ class Backend {
   virtual void window_state(WindowState& w) = 0;      // topmost or enabled changed
   virtual void window_activated(WindowState& w) = 0;
   virtual void control_changed(WindowState& w, ControlState& c, Prop p) = 0;
-  virtual void tip_changed(const std::optional<Ui::ShownTip>& tip) = 0;
+  // A control's tip goes on screen below the mouse, in the tip's style; one at a time.
+  virtual void tip_shown(const WindowState& w, const ControlState& c, const HoverTip& tip) = 0;
+  virtual void tip_hidden() = 0;
   // The kit's 500 ms tick (Ui::timer_tick) is needed only while a hovered control's tip waits to
   // show or a tip is shown; an idle program has no timer. Ticks fall on the clock's 500 ms grid.
   virtual void tip_timer(bool running) { (void)running; }

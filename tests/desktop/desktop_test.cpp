@@ -29,6 +29,8 @@
 #include "common/window_template.h"
 #include "desktop/x_display.h"
 
+using namespace common;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -10,6 +10,8 @@
 #include "support/qt_layer.h"
 #include "ui/qt/qt_backend.h"
 
+using namespace common;
+
 namespace {
 
 constexpr const char* kWindow = "FeedbackWindow";

@@ -12,6 +12,8 @@
 #include "support/layer.h"
 #include "ui/headless/headless_backend.h"
 
+using namespace common;
+
 using feedback::FeedbackConfig;
 using test_http::HttpTestServer;
 using test_http::Reply;

@@ -1,5 +1,7 @@
 #include "guide_fixture.h"
 
+using namespace common;
+
 namespace guide_test {
 namespace {
 

@@ -12,6 +12,8 @@
 #include "guide/picture_library.h"
 #include "ui/headless/headless_backend.h"
 
+using namespace common;
+
 namespace {
 
 using guide::PageData;

@@ -15,6 +15,8 @@
 #include "support/layer.h"
 #include "ui/headless/headless_backend.h"
 
+using namespace common;
+
 namespace guide_test {
 
 // Records every control change, with what the window's controls held at that moment.

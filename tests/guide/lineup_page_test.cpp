@@ -1,6 +1,8 @@
 #include "guide/handlers.h"
 #include "guide_fixture.h"
 
+using namespace common;
+
 namespace guide_test {
 namespace {
 

@@ -12,6 +12,8 @@
 #include "support/qt_layer.h"
 #include "ui/qt/qt_backend.h"
 
+using namespace common;
+
 namespace guide_test {
 namespace {
 

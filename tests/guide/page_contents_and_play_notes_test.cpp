@@ -6,6 +6,8 @@
 #include "guide_fixture.h"
 #include "shell/shell.h"
 
+using namespace common;
+
 namespace {
 
 using guide_test::picture_name;

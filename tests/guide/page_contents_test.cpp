@@ -6,6 +6,8 @@
 
 #include "guide_fixture.h"
 
+using namespace common;
+
 namespace guide_test {
 namespace {
 

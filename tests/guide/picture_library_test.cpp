@@ -4,6 +4,8 @@
 
 #include "guide/picture_library.h"
 
+using namespace common;
+
 namespace {
 
 using guide::PictureLibrary;

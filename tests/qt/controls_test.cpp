@@ -7,6 +7,8 @@
 #include "qt/qt_support.h"
 #include "ui/qt/kit_style.h"
 
+using namespace common;
+
 namespace qt_test {
 namespace {
 
@@ -170,6 +172,48 @@ TEST_F(Controls, ButtonShowsOnlyWhileVisibleAndShownAndTheClickGoesToTheTopOne) 
   calls.clear();
   click_at(panel, QPoint(50, 115));
   EXPECT_TRUE(calls.empty());
+}
+
+// Controls that take no clicks lie over others here: a group box over another group's button and
+// edit box, a picture over a button listed before it. A press goes through them to the control
+// that takes it, as the layer decides clicks, and they still paint where nothing takes clicks.
+TEST_F(Controls, PressesPassThroughControlsThatTakeNoClicks) {
+  ui.register_template(window(R"({
+    "name": "Layers", "rect": [100, 100, 300, 200], "background": "#000000", "border": "none", "skin": false,
+    "controls": [
+      {"name": "frame", "kind": "group", "rect": [10, 10, 200, 100]},
+      {"name": "ok", "kind": "button", "parent": "frame", "rect": [10, 10, 80, 30], "events": {"click": "open"}},
+      {"name": "entry", "kind": "edit", "parent": "frame", "rect": [10, 50, 120, 24]},
+      {"name": "cover", "kind": "group", "rect": [5, 5, 250, 150]},
+      {"name": "go", "kind": "button", "rect": [20, 160, 80, 30], "events": {"click": "close"}},
+      {"name": "veil", "kind": "picture", "rect": [15, 155, 100, 40], "picture": "pictures/shell/app_icon_48.png"}
+    ]})"));
+  ASSERT_TRUE(ui.load_window("Layers"));
+  QWidget* layers = widget("Layers");
+  const struct {
+    QPoint at;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {{60, 35}, {"open"}},    // ok, under the cover
+      {{60, 175}, {"close"}},  // go, under the picture
+      {{200, 130}, {}},        // the cover only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x()) + "," + std::to_string(c.at.y()));
+    calls.clear();
+    click_at(layers, c.at);
+    EXPECT_EQ(calls, c.calls);
+  }
+  QWidget* entry = widget("Layers", "entry");
+  EXPECT_EQ(layers->childAt(QPoint(50, 72)), entry) << "the edit box under the cover takes the press";
+  // The picture still paints around the button it lies over.
+  EXPECT_FALSE(ink(grab(layers), QRect(15, 155, 5, 40), kBlack).isEmpty());
+  // Moved, the cover lets presses through where the controls beneath now lie.
+  ui.write_property("Layers", "cover", ui::Prop::Left, 0);
+  QApplication::processEvents();
+  calls.clear();
+  click_at(layers, QPoint(60, 35));
+  EXPECT_EQ(calls, std::vector<std::string>{"open"});
 }
 
 TEST_F(Controls, ControlGeometryFollowsTheLayer) {

@@ -8,6 +8,8 @@
 
 #include "qt/qt_support.h"
 
+using namespace common;
+
 namespace qt_test {
 namespace {
 

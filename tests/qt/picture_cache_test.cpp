@@ -2,6 +2,8 @@
 #include "qt/qt_support.h"
 #include "ui/qt/kit_style.h"
 
+using namespace common;
+
 namespace qt_test {
 namespace {
 

@@ -18,6 +18,8 @@
 #include "ui/qt/qt_backend.h"
 #include "ui/ui.h"
 
+using namespace common;
+
 namespace qt_test {
 
 // A template written the way the asset files are.

@@ -6,6 +6,8 @@
 
 #include "qt/qt_support.h"
 
+using namespace common;
+
 namespace qt_test {
 namespace {
 
@@ -92,9 +94,9 @@ TEST_F(Windows, EveryTemplateBuildsAndPaintsAtItsSize) {
     EXPECT_EQ(w->windowRole().toStdString(), t.role);
     EXPECT_EQ(w->accessibleName().toStdString(), t.role);
     EXPECT_EQ(w->windowTitle().toStdString(), t.caption.empty() ? "青梧棋鉴" : t.caption);
-    EXPECT_EQ(w->windowFlags().testFlag(Qt::FramelessWindowHint), t.skin || t.border == Border::None);
+    EXPECT_EQ(w->windowFlags().testFlag(Qt::FramelessWindowHint), t.skin || t.border == Border::Frameless);
     EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), t.topmost);
-    EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowCloseButtonHint), !t.skin && t.close_box && t.border != Border::None);
+    EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowCloseButtonHint), !t.skin && t.close_box && t.border != Border::Frameless);
     // The program icon comes with every size it is drawn in.
     EXPECT_EQ(w->windowIcon().availableSizes(),
               t.icon_path.empty() ? QList<QSize>{} : (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}}));

@@ -9,6 +9,8 @@
 #include "support/layer.h"
 #include "support/program_end.h"
 
+using namespace common;
+
 namespace {
 
 using ui::Prop;

@@ -5,6 +5,8 @@
 #include "support/layer.h"
 #include "support/program_end.h"
 
+using namespace common;
+
 namespace {
 
 using ui::Prop;
@@ -135,6 +137,48 @@ TEST_F(Layer, ClicksLandOnTheTopmostShownButton) {
   ui.write_property("A", "b1", Prop::Visible, 0);
   ui.click("A", "b1");
   EXPECT_EQ(clicks, (std::vector<std::string>{"A/b2", "A/b1"}));
+}
+
+// A click at a point reaches the topmost control there that takes clicks; group boxes, pictures
+// and labels without a click event let it through to what lies beneath or inside them.
+TEST_F(Layer, AClickAtAPointPassesThroughControlsThatTakeNoClicks) {
+  auto control = [](std::string name, ControlKind kind, std::string parent, int x, int y, int w, int h) {
+    ControlTemplate c;
+    c.name = std::move(name);
+    c.kind = kind;
+    c.parent = std::move(parent);
+    std::tie(c.x, c.y, c.width, c.height) = std::tie(x, y, w, h);
+    return c;
+  };
+  ControlTemplate ok = button("ok", 10, 10);
+  ok.parent = "frame";
+  ControlTemplate box = control("box", ControlKind::Edit, "", 20, 120, 100, 24);
+  box.events["got_focus"] = "on_focus";
+  ControlTemplate note = control("note", ControlKind::Label, "", 150, 120, 40, 20);
+  note.events["click"] = "on_click";
+  ui.register_template(window("P", {control("frame", ControlKind::Group, "", 20, 20, 200, 150), ok,
+                                    control("cover", ControlKind::Picture, "", 25, 25, 120, 60), box,
+                                    control("veil", ControlKind::PlainGroup, "", 10, 110, 120, 40), note}));
+  ui.register_handler("on_focus", [this](const ui::Event& e) { clicks.push_back("focus " + e.control); });
+  ui.load_window("P");
+  const struct {
+    int x, y;
+    std::vector<std::string> reached;
+  } cases[] = {
+      {40, 40, {"P/ok"}},        // under the picture, inside the group box
+      {130, 70, {}},             // the picture and the group box only
+      {50, 130, {"focus box"}},  // an edit box under a group box takes the focus
+      {160, 125, {"P/note"}},    // a label with a click event
+      {5, 5, {}},                // the window itself
+  };
+  for (const auto& c : cases) {
+    clicks.clear();
+    ui.click_at("P", c.x, c.y);
+    EXPECT_EQ(clicks, c.reached) << c.x << "," << c.y;
+  }
+  clicks.clear();
+  ui.click("P", "cover");  // the centre of the picture lies over the button
+  EXPECT_EQ(clicks, (std::vector<std::string>{"P/ok"}));
 }
 
 TEST_F(Layer, TheMainLoopEndsWithTheLastWindowButNotDuringStartUp) {

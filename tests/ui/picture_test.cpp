@@ -11,6 +11,8 @@
 
 #include "common/picture.h"
 
+using namespace common;
+
 namespace {
 
 std::vector<unsigned char> make_png(int w, int h, std::uint32_t argb) {

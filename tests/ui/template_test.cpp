@@ -5,6 +5,8 @@
 
 #include "common/window_template.h"
 
+using namespace common;
+
 namespace {
 
 std::string page_with_control(const std::string& control_fields) {

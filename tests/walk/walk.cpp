@@ -11,6 +11,8 @@
 #include "support/layer.h"
 #include "ui/headless/headless_backend.h"
 
+using namespace common;
+
 namespace walk {
 
 namespace {

@@ -30,7 +30,8 @@ class HeadlessBackend : public Backend {
   void control_changed(WindowState&, ControlState&, Prop p) override {
     if (p == Prop::Picture) ++pictures_written;
   }
-  void tip_changed(const std::optional<Ui::ShownTip>&) override {}
+  void tip_shown(const WindowState&, const ControlState&, const HoverTip&) override {}
+  void tip_hidden() override {}
 
   void run_until(const std::function<bool()>& done) override;
   void process_events() override {}

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,9 @@
 #include <tuple>
 
 namespace ui::kit {
+
+using common::decode_for_size;
+using common::Image;
 
 namespace {
 
@@ -85,6 +89,16 @@ QFont font(const Font& f, FontUnits units) {
 QFont default_font() { return font(Font{"微软雅黑", 9, false, false}, FontUnits::Points); }
 
 bool is_light(const QColor& c) { return c.red() * 299 + c.green() * 587 + c.blue() * 114 > 140000; }
+
+void draw_cross(QPainter& p, const QRectF& box, const QColor& colour, qreal width) {
+  p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(box.topLeft(), box.bottomRight());
+  p.drawLine(box.topRight(), box.bottomLeft());
+}
+
+QRectF centred_square(const QRectF& r, qreal side) {
+  return QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+}
 
 QString text(const std::string& utf8) {
   QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));

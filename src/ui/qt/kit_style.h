@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPixmap>
+#include <QRectF>
 #include <QString>
 
 #include <cstddef>
@@ -13,14 +14,16 @@
 #include <utility>
 #include <vector>
 
-#include "common/picture.h"
-#include "common/window_template.h"
+#include "ui/ui.h"  // the template and picture types by their short names
+
+class QPainter;
 
 namespace ui::kit {
 
 // How a template's font size is counted. The skinned kit's controls size their fonts in pixels (the
 // character height; every kit layout is made for that); the layer's plain controls use points at 96 dpi.
 enum class FontUnits { Pixels, Points };
+inline FontUnits font_units(ControlKind k) { return kind_info(k).plain ? FontUnits::Points : FontUnits::Pixels; }
 
 // A template font on the installed families: the named face when present, then CJK fallbacks.
 QFont font(const Font& f, FontUnits units = FontUnits::Pixels);
@@ -31,6 +34,14 @@ int pixel_size(int size, FontUnits units);
 inline QColor rgb(std::uint32_t rgb) { return QColor::fromRgb(0xFF000000u | (rgb & 0xFFFFFFu)); }
 inline QColor argb(std::uint32_t argb) { return QColor::fromRgba(argb); }
 bool is_light(const QColor& c);
+
+// The kit's palette: dark panels with a thin gold edge.
+inline const QColor kGold(200, 170, 110);
+inline const QColor kCloseHover(196, 43, 28);
+
+// An "×" of two strokes in the middle of `box`.
+void draw_cross(QPainter& p, const QRectF& box, const QColor& colour, qreal width);
+QRectF centred_square(const QRectF& r, qreal side);
 
 // Layer text (UTF-8, Windows line breaks) for Qt, and back.
 QString text(const std::string& utf8);

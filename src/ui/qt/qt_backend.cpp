@@ -11,7 +11,8 @@
 
 #include <malloc.h>
 
-#include "ui/qt/kit_widgets.h"
+#include "ui/qt/kit_window.h"
+#include "ui/qt/tip_window.h"
 
 namespace ui {
 
@@ -97,6 +98,7 @@ void QtBackend::window_closed(WindowState& w) {
     window->release_pictures();
   }
   w.native = nullptr;
+  for (ControlState& c : w.controls) c.native = nullptr;
 }
 
 void QtBackend::window_shown(WindowState& w) {
@@ -126,19 +128,16 @@ void QtBackend::window_activated(WindowState& w) {
 }
 
 void QtBackend::control_changed(WindowState& w, ControlState& c, Prop p) {
-  if (kit::KitWindow* window = native(w)) window->sync_control(c, static_cast<std::size_t>(&c - w.controls.data()), p);
+  if (kit::KitWindow* window = native(w)) window->sync_control(c, p);
 }
 
-void QtBackend::tip_changed(const std::optional<Ui::ShownTip>& tip) {
-  const ControlState* c = nullptr;
-  if (tip)
-    if (const WindowState* w = ui_->window(tip->window)) c = w->control(tip->control);
-  if (!c || !c->tip) {
-    if (tip_) tip_->hide();
-    return;
-  }
+void QtBackend::tip_shown(const WindowState&, const ControlState&, const HoverTip& tip) {
   if (!tip_) tip_ = std::make_unique<kit::TipWindow>();
-  tip_->show_tip(*c->tip, kit::text(tip->text), QCursor::pos());
+  tip_->show_tip(tip, kit::text(tip.text), QCursor::pos());
+}
+
+void QtBackend::tip_hidden() {
+  if (tip_) tip_->hide();
 }
 
 QWidget* QtBackend::widget(std::string_view window) const {

@@ -43,7 +43,8 @@ class QtBackend : public Backend {
   void window_state(WindowState& w) override;
   void window_activated(WindowState& w) override;
   void control_changed(WindowState& w, ControlState& c, Prop p) override;
-  void tip_changed(const std::optional<Ui::ShownTip>& tip) override;
+  void tip_shown(const WindowState& w, const ControlState& c, const HoverTip& tip) override;
+  void tip_hidden() override;
   void tip_timer(bool running) override;
 
   void run_until(const std::function<bool()>& done) override;

@@ -1,25 +1,21 @@
-#include "ui/qt/kit_widgets.h"
+#include "ui/qt/kit_window.h"
 
 #include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QEnterEvent>
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
 
 #include "common/assets.h"
+#include "ui/qt/kit_control.h"
 #include "ui/qt/kit_style.h"
 #include "ui/qt/qt_backend.h"
 #include "ui/qt/x11.h"
@@ -27,39 +23,6 @@
 namespace ui::kit {
 
 namespace {
-
-bool is_button(ControlKind k) { return k == ControlKind::Button || k == ControlKind::PictureButton; }
-bool is_edit(ControlKind k) { return k == ControlKind::Edit || k == ControlKind::PlainEdit; }
-bool is_plain(ControlKind k) {
-  return k == ControlKind::PlainPicture || k == ControlKind::PlainLabel || k == ControlKind::PlainEdit ||
-         k == ControlKind::PlainGroup;
-}
-FontUnits units(ControlKind k) { return is_plain(k) ? FontUnits::Points : FontUnits::Pixels; }
-
-// The kit's palette: dark panels with a thin gold edge.
-const QColor kGold(200, 170, 110);
-const QColor kCloseHover(196, 43, 28);
-
-std::optional<QColor> optional_rgb(const std::optional<std::uint32_t>& c) {
-  if (!c) return std::nullopt;
-  return rgb(*c);
-}
-
-QColor dimmed(QColor c) {
-  c.setAlpha(110);
-  return c;
-}
-
-// An "×" of two strokes in the middle of `box`.
-void draw_cross(QPainter& p, const QRectF& box, const QColor& colour, qreal width) {
-  p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(box.topLeft(), box.bottomRight());
-  p.drawLine(box.topRight(), box.bottomLeft());
-}
-
-QRectF centred_square(const QRectF& r, qreal side) {
-  return QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
-}
 
 // "<stem>_<pixels>.png" gives "<stem>_"; any other name gives nothing.
 std::string_view sized_stem(std::string_view path) {
@@ -89,210 +52,11 @@ QIcon icon_of_all_sizes(PictureCache& pictures, const std::string& path) {
 
 }  // namespace
 
-// ================================================================ KitControl
-
-KitControl::KitControl(KitWindow& window, const ControlTemplate& t, QWidget* parent)
-    : QWidget(parent),
-      window_(window),
-      kind_(t.kind),
-      name_(t.name),
-      skin_(QString::fromStdString(t.skin)),
-      font_(kit::font(t.font, units(t.kind))),
-      color_(rgb(t.color)),
-      background_(optional_rgb(t.background)),
-      clicks_(is_button(t.kind) || t.events.count("click") > 0) {
-  if (kind_ == ControlKind::Inert) setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void KitControl::set_text(const std::string& text) {
-  QString t = kit::text(text);
-  if (t == text_) return;
-  text_ = std::move(t);
-  wrap_stale_ = true;
-  update();
-}
-
-void KitControl::set_align(int align) {
-  if (align == align_) return;
-  align_ = align;
-  update();
-}
-
-void KitControl::set_picture(const PictureBytes& picture) {
-  if (picture == picture_ && !pixmap_stale_) return;
-  picture_ = picture;
-  pixmap_stale_ = true;
-  update();
-}
-
-void KitControl::resizeEvent(QResizeEvent*) {
-  wrap_stale_ = true;
-  pixmap_stale_ = true;
-}
-
-void KitControl::enterEvent(QEnterEvent*) {
-  if (clicks_) update();
-}
-
-void KitControl::leaveEvent(QEvent*) {
-  if (clicks_) update();
-}
-
-void KitControl::mousePressEvent(QMouseEvent* e) {
-  if (!clicks_ || e->button() != Qt::LeftButton) {
-    e->ignore();  // the window may start a drag from here
-    return;
-  }
-  pressed_ = true;
-  update();
-}
-
-void KitControl::mouseReleaseEvent(QMouseEvent* e) {
-  if (!clicks_ || e->button() != Qt::LeftButton) {
-    e->ignore();
-    return;
-  }
-  const bool was_pressed = pressed_;
-  pressed_ = false;
-  update();
-  // Last statement: the handler may close this window (the widget then waits for deletion).
-  if (was_pressed && rect().contains(e->position().toPoint())) window_.clicked(name_);
-}
-
-void KitControl::paintEvent(QPaintEvent*) {
-  if (kind_ == ControlKind::Inert) return;
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  if (background_ && !is_button(kind_)) p.fillRect(rect(), *background_);
-  switch (kind_) {
-    case ControlKind::Button: paint_button(p); break;
-    case ControlKind::PictureButton: paint_picture_button(p); break;
-    case ControlKind::Picture:
-    case ControlKind::PlainPicture: paint_picture(p); break;
-    case ControlKind::Label:
-    case ControlKind::PlainLabel: paint_label(p); break;
-    case ControlKind::Group:
-    case ControlKind::PlainGroup: paint_group(p); break;
-    default: break;
-  }
-}
-
-void KitControl::release_pixmap() {
-  pixmap_ = QPixmap();
-  pixmap_stale_ = true;
-}
-
-bool KitControl::paint_picture(QPainter& p) {
-  if (picture_.empty()) return false;
-  const qreal dpr = devicePixelRatioF();
-  const QSize target = (QSizeF(size()) * dpr).toSize();
-  if (pixmap_stale_ || pixmap_.size() != target) {
-    pixmap_ = window_.backend().pictures().scaled(picture_, target);
-    pixmap_.setDevicePixelRatio(dpr);
-    pixmap_stale_ = false;
-  }
-  if (pixmap_.isNull()) return false;
-  p.drawPixmap(0, 0, pixmap_);
-  return true;
-}
-
-void KitControl::paint_button(QPainter& p) {
-  const bool hover = isEnabled() && underMouse();
-  const bool down = hover && pressed_;
-  const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  QColor caption = isEnabled() ? color_ : dimmed(color_);
-  const bool flat = skin_ == QLatin1String("flat") || text_ == QStringLiteral("×");
-
-  if (paint_picture(p)) {
-    if (hover) p.fillRect(rect(), QColor(255, 255, 255, down ? 16 : 34));
-  } else if (skin_ == QLatin1String("close")) {
-    // The close mark of a kit frame: a cross that turns white on red under the mouse.
-    const qreal side = std::min(r.width(), r.height());
-    if (hover) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(down ? kCloseHover.darker(120) : kCloseHover);
-      p.drawRoundedRect(centred_square(r, side), 3, 3);
-    }
-    draw_cross(p, centred_square(r, side * 0.42), hover ? Qt::white : caption, std::max(1.5, side / 14));
-    return;
-  } else if (flat) {
-    if (hover) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(255, 255, 255, down ? 18 : 30));
-      p.drawRoundedRect(r, 4, 4);
-      caption = caption.lighter(135);
-    }
-  } else {
-    // Dark captions sit on a light face, light captions on a dark one, so both stay readable.
-    const bool light_face = !is_light(color_);
-    QColor top, bottom, edge;
-    if (light_face) {
-      top = down ? QColor(200, 203, 208) : hover ? QColor(255, 255, 255) : QColor(243, 244, 246);
-      bottom = down ? QColor(232, 233, 235) : hover ? QColor(222, 226, 232) : QColor(211, 214, 219);
-      edge = hover ? QColor(74, 144, 217) : QColor(141, 147, 156);
-    } else {
-      top = down ? QColor(34, 37, 43) : hover ? QColor(93, 101, 118) : QColor(75, 82, 96);
-      bottom = down ? QColor(56, 62, 73) : hover ? QColor(53, 58, 68) : QColor(43, 47, 55);
-      edge = hover ? kGold : QColor(104, 112, 128);
-    }
-    if (!isEnabled()) edge.setAlpha(120);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    p.setPen(QPen(edge, 1));
-    p.setBrush(g);
-    p.drawRoundedRect(r, 3, 3);
-  }
-  if (text_.isEmpty()) return;
-  p.setFont(font_);
-  p.setPen(caption);
-  p.drawText(rect().translated(0, down ? 1 : 0), Qt::AlignCenter, text_);
-}
-
-void KitControl::paint_picture_button(QPainter& p) {
-  const bool hover = isEnabled() && underMouse();
-  if (paint_picture(p)) {
-    if (hover) p.fillRect(rect(), QColor(255, 255, 255, pressed_ ? 16 : 34));
-    return;
-  }
-  // No picture: a cross in a circle, red under the mouse.
-  const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-  const qreal side = std::min(r.width(), r.height());
-  const QRectF circle = centred_square(r, side);
-  p.setPen(QPen(hover ? Qt::white : QColor(184, 184, 184), std::max(1.5, side / 16)));
-  p.setBrush(hover ? QBrush(pressed_ ? kCloseHover.darker(120) : kCloseHover) : QBrush(Qt::NoBrush));
-  p.drawEllipse(circle);
-  draw_cross(p, centred_square(r, side * 0.38), hover ? Qt::white : QColor(200, 200, 200), std::max(1.5, side / 14));
-}
-
-void KitControl::paint_label(QPainter& p) {
-  if (text_.isEmpty()) return;
-  p.setFont(font_);
-  if (wrap_stale_) {
-    // Break lines only when the box can show more than one; a one-line box clips instead. A text
-    // that fits is drawn alike either way, so it is not measured first.
-    wrap_ = text_.contains(QLatin1Char('\n')) || height() >= 2 * QFontMetrics(font_).lineSpacing();
-    wrap_stale_ = false;
-  }
-  p.setPen(isEnabled() ? color_ : dimmed(color_));
-  p.drawText(rect(), static_cast<int>(label_alignment(align_)) | (wrap_ ? Qt::TextWordWrap : 0), text_);
-}
-
-void KitControl::paint_group(QPainter& p) {
-  const QColor edge = is_light(window_.background()) ? QColor(0, 0, 0, 70) : QColor(255, 255, 255, 60);
-  p.setPen(QPen(edge, 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-}
-
-// ================================================================ KitWindow
-
-KitWindow::KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner)
+KitWindow::KitWindow(QtBackend& backend, WindowState& w, QWidget* owner)
     : QWidget(owner, Qt::Window),
       backend_(backend),
       name_(w.tmpl->name),
-      frameless_(w.tmpl->skin || w.tmpl->border == Border::None),
+      frameless_(w.tmpl->skin || w.tmpl->border == Border::Frameless),
       skin_(w.tmpl->skin),
       skin_close_(w.tmpl->skin && w.tmpl->skin_close),
       close_box_(w.tmpl->close_box),
@@ -314,8 +78,9 @@ KitWindow::KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner)
     opened_from_ = QApplication::activeWindow();
   }
   build_controls(w);
+  update_masks();
   sync_geometry(w);
-  for (std::size_t i = 0; i < controls_.size(); ++i) edit_focus_policy(i);
+  for (Control& c : controls_) edit_focus_policy(c);
   setEnabled(w.enabled);
   // The window, not its first edit box, holds the focus when it activates: the user's first click
   // into a box is then what focuses it (and raises its event), and Esc reaches the window.
@@ -343,13 +108,15 @@ Qt::WindowFlags KitWindow::wanted_flags(bool topmost) const {
   return f;
 }
 
-void KitWindow::build_controls(const WindowState& w) {
+void KitWindow::build_controls(WindowState& w) {
   const std::size_t n = w.controls.size();
   controls_.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const ControlTemplate& t = *w.controls[i].tmpl;
-    controls_.push_back(Control{t.name, t.kind, nullptr, false});
-    controls_.back().widget = make_control(t, i);
+    Control& control = controls_.emplace_back(t.name, t.kind);
+    control.takes_clicks = t.takes_clicks();
+    control.widget = make_control(t, control);
+    w.controls[i].native = &control;
   }
   // Parents may come after their children in the template, so they are attached afterwards.
   for (std::size_t i = 0; i < n; ++i) {
@@ -362,27 +129,31 @@ void KitWindow::build_controls(const WindowState& w) {
         break;
       }
   }
-  // Template order is bottom to top among siblings.
+  // Template order is bottom to top among siblings, except that the controls that take clicks lie
+  // above those that take none, as the layer decides clicks (update_masks does the same across
+  // branches of the tree).
+  for (const bool takers : {false, true})
+    for (Control& c : controls_)
+      if (c.takes_clicks == takers) c.widget->raise();
   for (std::size_t i = 0; i < n; ++i) {
     const ControlState& c = w.controls[i];
     QWidget* widget = controls_[i].widget;
-    widget->raise();
     widget->setGeometry(c.x, c.y, c.width, c.height);
-    if (is_edit(c.tmpl->kind)) {
-      set_edit_text(i, c.text);
+    if (kind_info(c.tmpl->kind).edit()) {
+      set_edit_text(controls_[i], c.text);
     } else {
       auto* k = static_cast<KitControl*>(widget);
       k->set_text(c.text);
       k->set_align(c.align);
       k->set_picture(c.picture);
     }
-    set_control_visible(c, i);
+    set_control_visible(c);
   }
 }
 
-QWidget* KitWindow::make_control(const ControlTemplate& t, std::size_t index) {
+QWidget* KitWindow::make_control(const ControlTemplate& t, Control& control) {
   QWidget* widget = nullptr;
-  if (is_edit(t.kind)) {
+  if (kind_info(t.kind).edit()) {
     const QColor base = t.background ? rgb(*t.background) : QColor(22, 24, 28);
     const bool multiline = t.multiline || t.height > 40;
     QString look = QStringLiteral(
@@ -400,17 +171,17 @@ QWidget* KitWindow::make_control(const ControlTemplate& t, std::size_t index) {
       auto* e = new QPlainTextEdit(this);
       e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
       e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      QObject::connect(e, &QPlainTextEdit::textChanged, this, [this, index, e] { typed(index, e->toPlainText()); });
+      QObject::connect(e, &QPlainTextEdit::textChanged, this, [this, &control, e] { typed(control, e->toPlainText()); });
       e->viewport()->setMouseTracking(true);
       e->viewport()->installEventFilter(this);
-      filter_index_.insert(e->viewport(), static_cast<int>(index));
+      watched_.insert(e->viewport(), &control);
       widget = e;
     } else {
       auto* e = new QLineEdit(this);
-      QObject::connect(e, &QLineEdit::textEdited, this, [this, index](const QString& s) { typed(index, s); });
+      QObject::connect(e, &QLineEdit::textEdited, this, [this, &control](const QString& s) { typed(control, s); });
       widget = e;
     }
-    widget->setFont(kit::font(t.font, units(t.kind)));
+    widget->setFont(kit::font(t.font, font_units(t.kind)));
     widget->setStyleSheet(look);
   } else {
     widget = new KitControl(*this, t, this);
@@ -420,12 +191,8 @@ QWidget* KitWindow::make_control(const ControlTemplate& t, std::size_t index) {
   widget->setAccessibleName(name);
   widget->setMouseTracking(true);
   widget->installEventFilter(this);
-  filter_index_.insert(widget, static_cast<int>(index));
+  watched_.insert(widget, &control);
   return widget;
-}
-
-QWidget* KitWindow::control_widget(std::size_t index) const {
-  return index < controls_.size() ? controls_[index].widget : nullptr;
 }
 
 QWidget* KitWindow::control_widget(std::string_view name) const {
@@ -434,23 +201,22 @@ QWidget* KitWindow::control_widget(std::string_view name) const {
   return nullptr;
 }
 
-void KitWindow::set_control_visible(const ControlState& c, std::size_t index) {
-  const ControlKind k = controls_[index].kind;
-  controls_[index].widget->setVisible(k != ControlKind::Inert && c.visible && (!is_button(k) || c.shown));
+void KitWindow::set_control_visible(const ControlState& c) {
+  const ControlKind k = c.tmpl->kind;
+  control_of(c).widget->setVisible(kind_info(k).shows() && c.visible && (!kind_info(k).button() || c.shown));
 }
 
-void KitWindow::edit_focus_policy(std::size_t index) {
+void KitWindow::edit_focus_policy(Control& control) {
   // An edit box wholly outside its window can never be seen or clicked: it takes no focus, so no
   // caret blinks in it (and wakes the program) while nothing is typed.
-  if (!is_edit(controls_[index].kind)) return;
-  QWidget* edit = controls_[index].widget;
+  if (!kind_info(control.kind).edit()) return;
+  QWidget* edit = control.widget;
   const bool reachable = QRect(edit->mapTo(this, QPoint(0, 0)), edit->size()).intersects(QRect(QPoint(0, 0), maximumSize()));
   edit->setFocusPolicy(reachable ? Qt::StrongFocus : Qt::NoFocus);
   if (!reachable && edit->hasFocus()) setFocus(Qt::OtherFocusReason);
 }
 
-void KitWindow::set_edit_text(std::size_t index, const std::string& text) {
-  Control& c = controls_[index];
+void KitWindow::set_edit_text(Control& c, const std::string& text) {
   c.crlf = text.find("\r\n") != std::string::npos;
   const QString t = kit::text(text);
   syncing_ = true;
@@ -462,11 +228,11 @@ void KitWindow::set_edit_text(std::size_t index, const std::string& text) {
   syncing_ = false;
 }
 
-void KitWindow::typed(std::size_t index, const QString& text) {
+void KitWindow::typed(Control& control, const QString& text) {
   Ui* u = ui();
   if (!u || syncing_) return;
   std::string s = utf8(text);
-  if (controls_[index].crlf) {
+  if (control.crlf) {
     std::string crlf;
     crlf.reserve(s.size() + 8);
     for (char ch : s) {
@@ -475,30 +241,35 @@ void KitWindow::typed(std::size_t index, const QString& text) {
     }
     s = std::move(crlf);
   }
-  u->user_typed(name_, controls_[index].name, std::move(s));
+  u->user_typed(name_, control.name, std::move(s));
 }
 
-void KitWindow::sync_control(const ControlState& c, std::size_t index, Prop p) {
-  if (index >= controls_.size()) return;
-  QWidget* widget = controls_[index].widget;
-  const bool edit = is_edit(controls_[index].kind);
+void KitWindow::sync_control(const ControlState& c, Prop p) {
+  if (!c.native) return;
+  Control& control = control_of(c);
+  QWidget* widget = control.widget;
+  const bool edit = kind_info(control.kind).edit();
   switch (p) {
     case Prop::Left:
     case Prop::Top:
     case Prop::Width:
     case Prop::Height:
       widget->setGeometry(c.x, c.y, c.width, c.height);
-      edit_focus_policy(index);
+      edit_focus_policy(control);
+      masks_stale();
       break;
     case Prop::Visible:
-    case Prop::Shown: set_control_visible(c, index); break;
+    case Prop::Shown:
+      set_control_visible(c);
+      masks_stale();
+      break;
     case Prop::Align:
       if (!edit) static_cast<KitControl*>(widget)->set_align(c.align);
       break;
     case Prop::Caption:
     case Prop::Text:
       if (edit)
-        set_edit_text(index, c.text);
+        set_edit_text(control, c.text);
       else
         static_cast<KitControl*>(widget)->set_text(c.text);
       break;
@@ -506,6 +277,59 @@ void KitWindow::sync_control(const ControlState& c, std::size_t index, Prop p) {
       if (!edit) static_cast<KitControl*>(widget)->set_picture(c.picture);
       break;
   }
+}
+
+namespace {
+
+// Whether `a` lies above `b` in the window's stacking: children above their parents, later
+// siblings above earlier ones. Neither is an ancestor of the other.
+bool lies_above(const QWidget* a, const QWidget* b, const QWidget* window) {
+  std::vector<const QWidget*> up_a, up_b;  // each from itself up to a child of the window
+  for (const QWidget* w = a; w && w != window; w = w->parentWidget()) up_a.push_back(w);
+  for (const QWidget* w = b; w && w != window; w = w->parentWidget()) up_b.push_back(w);
+  while (!up_a.empty() && !up_b.empty() && up_a.back() == up_b.back()) {
+    up_a.pop_back();
+    up_b.pop_back();
+  }
+  if (up_a.empty() || up_b.empty()) return false;
+  const QObjectList& siblings = up_a.back()->parentWidget()->children();
+  return siblings.indexOf(up_a.back()) > siblings.indexOf(up_b.back());
+}
+
+}  // namespace
+
+// A control that takes no clicks (a group box, a picture, a label without a click event) lets a
+// press through to a click-taking control beneath it, as the layer decides clicks: it is masked
+// off where such a control lies under it, so the press, the hover and the edit box's caret all
+// reach that control. It is not painted there either, where the control beneath paints.
+void KitWindow::update_masks() {
+  masks_queued_ = false;
+  std::vector<std::pair<const Control*, QRect>> takers;  // click-taking controls, window rects
+  for (const Control& c : controls_)
+    if (c.takes_clicks && c.widget->isVisibleTo(this))
+      takers.emplace_back(&c, QRect(c.widget->mapTo(this, QPoint(0, 0)), c.widget->size()));
+  for (Control& c : controls_) {
+    if (c.takes_clicks || !kind_info(c.kind).shows()) continue;
+    QWidget* widget = c.widget;
+    const QRect own(widget->mapTo(this, QPoint(0, 0)), widget->size());
+    QRegion region;
+    for (const auto& [taker, rect] : takers)
+      if (rect.intersects(own) && !widget->isAncestorOf(taker->widget) && !taker->widget->isAncestorOf(widget) &&
+          lies_above(widget, taker->widget, this))
+        region += rect.intersected(own).translated(-own.topLeft());
+    if (region.isEmpty()) {
+      if (!widget->mask().isEmpty()) widget->clearMask();
+    } else {
+      widget->setMask(QRegion(widget->rect()) - region);
+    }
+  }
+}
+
+void KitWindow::masks_stale() {
+  // Many properties are written in a row: the masks are worked out once, when they are done.
+  if (masks_queued_) return;
+  masks_queued_ = true;
+  QMetaObject::invokeMethod(this, [this] { update_masks(); }, Qt::QueuedConnection);
 }
 
 void KitWindow::sync_geometry(const WindowState& w) {
@@ -556,12 +380,12 @@ void KitWindow::close_now() {
 
 void KitWindow::release_pictures() {
   for (const Control& c : controls_)
-    if (!is_edit(c.kind)) static_cast<KitControl*>(c.widget)->release_pixmap();
+    if (!kind_info(c.kind).edit()) static_cast<KitControl*>(c.widget)->release_pixmap();
   backend_.pictures().release_unheld();
 }
 
-void KitWindow::clicked(const std::string& control) {
-  if (Ui* u = ui()) u->click(name_, control);
+void KitWindow::clicked_at(QPoint at) {
+  if (Ui* u = ui()) u->click_at(name_, at.x(), at.y());
 }
 
 bool KitWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -569,9 +393,9 @@ bool KitWindow::eventFilter(QObject* watched, QEvent* e) {
   if (!live_ || (type != QEvent::Enter && type != QEvent::Leave && type != QEvent::MouseMove &&
                  type != QEvent::FocusIn))
     return false;
-  const auto it = filter_index_.constFind(watched);
-  if (it == filter_index_.constEnd()) return false;
-  const Control& c = controls_[static_cast<std::size_t>(*it)];
+  const auto it = watched_.constFind(watched);
+  if (it == watched_.constEnd()) return false;
+  const Control& c = **it;
   const bool viewport = watched != c.widget;  // a text box's inner area reports moves only
   Ui* u = ui();
   switch (type) {
@@ -729,67 +553,6 @@ void KitWindow::resizeEvent(QResizeEvent*) {
   if (applying_ || frameless_ || !live_) return;
   if (frameGeometry().size() - size() != frame_extra_)
     if (const WindowState* w = backend_.ui()->window(name_)) sync_geometry(*w);
-}
-
-// ================================================================ TipWindow
-
-TipWindow::TipWindow() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setObjectName(QStringLiteral("HoverTip"));
-}
-
-void TipWindow::show_tip(const HoverTip& tip, const QString& text, QPoint cursor) {
-  constexpr int kPadX = 8, kPadY = 6, kBelowCursor = 22;
-  style_ = tip;
-  text_ = text;
-  font_ = tip.font.empty() ? default_font() : kit::font(Font{tip.font, 9, false, false}, FontUnits::Points);
-  const QFontMetrics fm(font_);
-  const int max_text = tip.max_width > 0 ? std::max(1, tip.max_width - 2 * kPadX) : 100000;
-  const QRect r = fm.boundingRect(QRect(0, 0, max_text, 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
-  const QSize size(r.width() + 2 * kPadX, r.height() + 2 * kPadY);
-  QPoint at = cursor + QPoint(0, kBelowCursor);
-  if (const QScreen* screen = QGuiApplication::screenAt(cursor) ? QGuiApplication::screenAt(cursor)
-                                                                 : QGuiApplication::primaryScreen()) {
-    const QRect area = screen->geometry();
-    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
-    if (at.y() + size.height() > area.bottom() + 1) at.setY(cursor.y() - size.height() - 4);  // no room below
-  }
-  setFixedSize(size);
-  move(at);
-  update();
-  show();
-  raise();
-}
-
-void TipWindow::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath shape;
-  const QRectF r(rect());
-  if (style_.corner > 0)
-    shape.addRoundedRect(r, style_.corner, style_.corner);
-  else
-    shape.addRect(r);
-  QLinearGradient g(0, 0, 0, height());
-  g.setColorAt(0, argb(style_.top_color));
-  g.setColorAt(1, argb(style_.bottom_color));
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.fillRect(rect(), Qt::transparent);
-  p.fillPath(shape, g);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (style_.border_color >> 24) {
-    p.setPen(QPen(argb(style_.border_color), 1));
-    p.drawPath(shape);
-  }
-  if (style_.inner_border_color >> 24) {
-    p.setPen(QPen(argb(style_.inner_border_color), 1));
-    p.drawRect(r.adjusted(1.5, 1.5, -1.5, -1.5));
-  }
-  p.setFont(font_);
-  p.setPen(argb(style_.text_color));
-  p.drawText(rect().adjusted(8, 6, -8, -6), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
 }
 
 }  // namespace ui::kit

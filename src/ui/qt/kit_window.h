@@ -1,8 +1,8 @@
 #pragma once
 // The native side of one loaded window: a top-level QWidget with one child widget per control,
-// painted in the kit's look. It mirrors the layer's state and reports input; it decides nothing.
+// painted in the kit's look (kit_control.h; edit boxes are Qt's own). It mirrors the layer's state
+// and reports input; it decides nothing.
 #include <QHash>
-#include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -19,55 +19,10 @@ class QtBackend;
 
 namespace kit {
 
-class KitWindow;
-
-// A painted control: button, picture button, picture, label, group box or an inert unit.
-class KitControl : public QWidget {
+class KitWindow : public QWidget, public NativeWindow {
  public:
-  KitControl(KitWindow& window, const ControlTemplate& t, QWidget* parent);
-
-  void set_text(const std::string& text);
-  void set_align(int align);
-  void set_picture(const PictureBytes& picture);
-  bool takes_clicks() const { return clicks_; }
-  void release_pixmap();
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void enterEvent(QEnterEvent*) override;
-  void leaveEvent(QEvent*) override;
-  void mousePressEvent(QMouseEvent*) override;
-  void mouseReleaseEvent(QMouseEvent*) override;
-  void resizeEvent(QResizeEvent*) override;
-
- private:
-  void paint_button(QPainter& p);
-  void paint_picture_button(QPainter& p);
-  void paint_label(QPainter& p);
-  void paint_group(QPainter& p);
-  bool paint_picture(QPainter& p);  // false when there is nothing to show
-
-  KitWindow& window_;
-  const ControlKind kind_;
-  const std::string name_;
-  const QString skin_;
-  const QFont font_;
-  const QColor color_;
-  const std::optional<QColor> background_;
-  const bool clicks_;
-  QString text_;
-  int align_ = 1;
-  PictureBytes picture_;
-  QPixmap pixmap_;  // picture_ at the widget's size, from the backend's cache
-  bool pixmap_stale_ = true;
-  bool wrap_ = false;  // a label breaks its text into lines
-  bool wrap_stale_ = true;
-  bool pressed_ = false;
-};
-
-class KitWindow : public QWidget {
- public:
-  KitWindow(QtBackend& backend, const WindowState& w, QWidget* owner);
+  // Links the state to the window and each control to its widget.
+  KitWindow(QtBackend& backend, WindowState& w, QWidget* owner);
   ~KitWindow() override;
 
   const std::string& name() const { return name_; }
@@ -79,15 +34,15 @@ class KitWindow : public QWidget {
   void sync_geometry(const WindowState& w);
   void sync_state(const WindowState& w);
   void sync_shown(const WindowState& w);
-  void sync_control(const ControlState& c, std::size_t index, Prop p);
-  QWidget* control_widget(std::size_t index) const;
+  void sync_control(const ControlState& c, Prop p);
   QWidget* control_widget(std::string_view name) const;
   // Off screen at once, silent, deleted by the event loop.
   void close_now();
   // Lets go of the pixmaps its controls paint, and the cache of those no other window holds.
   void release_pictures();
 
-  void clicked(const std::string& control);
+  // A control took a click at this point of the window; the layer decides which control it reaches.
+  void clicked_at(QPoint at);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -103,22 +58,27 @@ class KitWindow : public QWidget {
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  struct Control {
+  struct Control : NativeControl {
+    Control(std::string name, ControlKind kind) : name(std::move(name)), kind(kind) {}
     std::string name;
     ControlKind kind;
     QWidget* widget = nullptr;
     bool crlf = false;  // an edit's text came with Windows line breaks; typed text goes back so
+    bool takes_clicks = false;
   };
 
-  void build_controls(const WindowState& w);
-  QWidget* make_control(const ControlTemplate& t, std::size_t index);
-  void typed(std::size_t index, const QString& text);
-  void set_edit_text(std::size_t index, const std::string& text);
-  void edit_focus_policy(std::size_t index);
-  void set_control_visible(const ControlState& c, std::size_t index);
+  static Control& control_of(const ControlState& c) { return *static_cast<Control*>(c.native); }
+  void build_controls(WindowState& w);
+  QWidget* make_control(const ControlTemplate& t, Control& control);
+  void typed(Control& control, const QString& text);
+  void set_edit_text(Control& control, const std::string& text);
+  void edit_focus_policy(Control& control);
+  void set_control_visible(const ControlState& c);
   QRect close_rect() const;
   Qt::WindowFlags wanted_flags(bool topmost) const;
   void report_position();
+  void update_masks();
+  void masks_stale();
 
   QtBackend& backend_;
   const std::string name_;
@@ -126,9 +86,10 @@ class KitWindow : public QWidget {
   const bool out_of_taskbar_;  // owned, or a template without a taskbar button
   const QColor background_;
   const QString skin_title_;
-  std::vector<Control> controls_;
-  QHash<QObject*, int> filter_index_;  // watched widget -> control index
+  std::vector<Control> controls_;      // template order; never grows once built (the state links here)
+  QHash<QObject*, Control*> watched_;  // watched widget -> its control
   bool live_ = true;
+  bool masks_queued_ = false;
   bool syncing_ = false;                // writing the layer's values: no echo back as user input
   bool applying_ = false;               // moving the window ourselves: not a user move
   QSize frame_extra_{0, 0};             // frame around the client area when the geometry was applied
@@ -136,22 +97,6 @@ class KitWindow : public QWidget {
   bool close_hover_ = false, close_pressed_ = false;
   QPointF last_mouse_;                  // last reported mouse position, to drop moves that did not move
   QPointer<QWidget> opened_from_;       // a modal window: the window that was active when it opened
-};
-
-// The hover tip: a frameless tool window below the mouse with a gradient behind the text.
-class TipWindow : public QWidget {
- public:
-  TipWindow();
-  void show_tip(const HoverTip& tip, const QString& text, QPoint cursor);
-  const QString& text() const { return text_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  QString text_;
-  HoverTip style_;
-  QFont font_;
 };
 
 }  // namespace kit

@@ -1,0 +1,321 @@
+#include "ui/ui.h"
+
+#include "common/assets.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+
+namespace ui {
+
+ControlState* WindowState::control(std::string_view name) {
+  for (auto& c : controls)
+    if (c.tmpl->name == name) return &c;
+  return nullptr;
+}
+
+const ControlState* WindowState::control(std::string_view name) const {
+  for (const auto& c : controls)
+    if (c.tmpl->name == name) return &c;
+  return nullptr;
+}
+
+Ui::Ui(Backend& backend) : backend_(backend) {
+  backend_.attach(*this);
+  handlers_["noop"] = [](const Event&) {};
+  exit_hook_ = [this](int code) {
+    backend_.shutdown();
+    std::fflush(nullptr);
+    std::_Exit(code);
+  };
+}
+
+Ui::~Ui() = default;
+
+// ---------------------------------------------------------------- set-up
+
+void Ui::register_template(WindowTemplate t) {
+  const std::string name = t.name;
+  templates_.insert_or_assign(name, TemplateSlot{{}, {}, std::move(t)});
+}
+
+void Ui::register_builtin_templates() {
+  // templates/<name>.json holds the template called <name>.
+  for (const auto& path : assets::list("templates/"))
+    if (path.ends_with(".json"))
+      templates_.insert_or_assign(path.substr(10, path.size() - 15), TemplateSlot{assets::text(path), path, {}});
+}
+
+void Ui::register_handler(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
+
+bool Ui::has_handler(const std::string& name) const { return handlers_.count(name) > 0; }
+
+const WindowTemplate* Ui::find_template(std::string_view window) const {
+  auto it = templates_.find(window);
+  if (it == templates_.end()) return nullptr;
+  TemplateSlot& slot = it->second;
+  if (!slot.parsed) {
+    WindowTemplate t = common::parse_window_template(slot.source, slot.path);
+    if (t.name != it->first)
+      throw std::runtime_error("template " + slot.path + ": name \"" + t.name + "\" differs from its file name");
+    slot.parsed = std::move(t);
+  }
+  return &*slot.parsed;
+}
+
+std::vector<std::string> Ui::template_names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, t] : templates_) out.push_back(name);
+  return out;
+}
+
+void Ui::set_exit_hook(std::function<void(int)> hook) { exit_hook_ = std::move(hook); }
+
+// ---------------------------------------------------------------- windows
+
+const WindowState* Ui::window(std::string_view name) const {
+  for (const auto& w : windows_)
+    if (w->tmpl->name == name) return w.get();
+  return nullptr;
+}
+
+WindowState* Ui::window(std::string_view name) {
+  for (auto& w : windows_)
+    if (w->tmpl->name == name) return w.get();
+  return nullptr;
+}
+
+std::vector<const WindowState*> Ui::loaded_windows() const {
+  std::vector<const WindowState*> out;
+  for (const auto& w : windows_) out.push_back(w.get());
+  return out;
+}
+
+bool Ui::is_window_loaded(std::string_view window) const { return this->window(window) != nullptr; }
+
+bool Ui::load_window(const std::string& name, const std::string& owner, bool modal) {
+  if (!find_template(name)) return false;
+  if (WindowState* w = window(name)) {
+    if (!w->closing) {
+      activate(*w);
+      return true;
+    }
+    close_now(name);  // a destroy is pending: carry it out, then build anew
+  }
+  build(name, owner, modal);
+  return true;
+}
+
+void Ui::load_start_window(const std::string& name) {
+  if (!find_template(name)) fatal_fault("载入启动窗口失败");
+  build(name, {}, false);
+}
+
+void Ui::build(const std::string& name, const std::string& owner, bool modal) {
+  const WindowTemplate& t = *find_template(name);
+  auto state = std::make_unique<WindowState>();
+  WindowState& w = *state;
+  w.tmpl = &t;
+  w.handle = next_handle_++;
+  w.generation = next_generation_++;
+  w.owner = owner;
+  w.modal = modal;
+  w.width = t.width;
+  w.height = t.height;
+  if (t.start == StartPosition::Centred) {
+    w.x = (backend_.screen_width() - t.width) / 2;
+    w.y = (backend_.screen_height() - t.height) / 2;
+  } else {
+    w.x = t.x;
+    w.y = t.y;
+  }
+  w.topmost = t.topmost;
+  const Stored& stored = stored_[name];
+  if (stored.left) w.x = *stored.left;
+  if (stored.top) w.y = *stored.top;
+  if (stored.width) w.width = *stored.width;
+  if (stored.height) w.height = *stored.height;
+  w.controls.reserve(t.controls.size());
+  for (const auto& ct : t.controls) {
+    ControlState c;
+    c.tmpl = &ct;
+    c.handle = next_handle_++;
+    c.x = ct.x;
+    c.y = ct.y;
+    c.width = ct.width;
+    c.height = ct.height;
+    c.shown = ct.shown;
+    c.align = ct.align;
+    c.text = ct.text;
+    c.picture = ct.picture;
+    w.controls.push_back(std::move(c));
+  }
+  windows_.push_back(std::move(state));
+  backend_.window_built(w);
+  if (modal) {
+    ++modal_depth_;
+    set_modal_disabled(name, true);
+  }
+
+  const std::uint64_t generation = w.generation;
+  auto still_here = [this, &name, generation]() -> WindowState* {
+    WindowState* s = window(name);
+    return s && s->generation == generation ? s : nullptr;
+  };
+  if (auto it = t.events.find("created"); it != t.events.end()) dispatch(it->second, Event{name, {}, "created"});
+  if (WindowState* s = still_here()) {
+    s->created = true;
+    // The flag as it stands now: the "created" handler may have written it.
+    const Stored& st = stored_[name];
+    const bool show_after = st.visible ? *st.visible : t.visible;
+    if (show_after && !s->closing) {
+      show(*s, true);
+      activate(*s);
+    }
+  }
+  if (modal) {
+    backend_.run_until([&] { return still_here() == nullptr; });
+    --modal_depth_;
+    set_modal_disabled({}, false);
+  }
+}
+
+void Ui::set_modal_disabled(const std::string& except, bool disabled) {
+  // The newest open modal window is the only one that takes input.
+  std::string active_modal = except;
+  if (!disabled) {
+    for (auto& w : windows_)
+      if (w->modal && !w->closing) active_modal = w->tmpl->name;
+  }
+  for (auto& w : windows_) {
+    const bool enabled = active_modal.empty() || w->tmpl->name == active_modal;
+    if (w->enabled != enabled) {
+      w->enabled = enabled;
+      backend_.window_state(*w);
+    }
+  }
+}
+
+void Ui::destroy_window(const std::string& name) {
+  WindowState* w = window(name);
+  if (!w) fatal_fault(kNoSuchWindow);
+  if (w->closing) return;
+  w->closing = true;
+  pending_.push_back({name, w->generation});
+  backend_.wake();
+}
+
+bool Ui::run_pending() {
+  if (pending_.empty()) return false;
+  auto batch = std::move(pending_);
+  pending_.clear();
+  for (const auto& p : batch) {
+    WindowState* w = window(p.window);
+    if (w && w->generation == p.generation && w->closing) close_now(p.window);
+  }
+  return true;
+}
+
+void Ui::close_now(const std::string& name) {
+  // Windows it owns go with it.
+  for (;;) {
+    std::string owned;
+    for (auto& w : windows_)
+      if (w->owner == name) {
+        owned = w->tmpl->name;
+        break;
+      }
+    if (owned.empty()) break;
+    close_now(owned);
+  }
+  auto it = std::find_if(windows_.begin(), windows_.end(), [&](auto& w) { return w->tmpl->name == name; });
+  if (it == windows_.end()) return;
+  WindowState& w = **it;
+  if (shown_tip_ && shown_tip_->window == name) hide_tip();
+  if (hover_ && hover_->window == name) hover_.reset();
+  update_tip_timer();
+  if (foreground_ == w.handle) foreground_ = 0;
+  backend_.window_closed(w);
+  const bool was_modal = w.modal;
+  windows_.erase(it);
+  if (was_modal && modal_depth_ > 0) set_modal_disabled({}, false);
+  backend_.wake();  // a loop waiting for this window to go checks again
+}
+
+void Ui::show(WindowState& w, bool visible) {
+  if (w.visible == visible) return;
+  w.visible = visible;
+  if (!visible && shown_tip_ && shown_tip_->window == w.tmpl->name) hide_tip();
+  backend_.window_shown(w);
+}
+
+void Ui::activate(WindowState& w) {
+  if (!w.visible) return;
+  foreground_ = w.handle;
+  backend_.window_activated(w);
+}
+
+void Ui::dispatch(const std::string& handler, const Event& e) {
+  if (handler.empty()) return;
+  auto it = handlers_.find(handler);
+  if (it == handlers_.end()) return;  // bound to nothing that does work
+  Handler h = it->second;  // the handler may register others
+  try {
+    h(e);
+  } catch (const std::bad_alloc&) {
+    fatal_fault("内存不足");
+  }
+}
+
+// ---------------------------------------------------------------- messages and the loop
+
+int Ui::message_box(const std::string& text, unsigned flags, const std::string& title) {
+  return backend_.message_box(text, flags, title.empty() ? std::string("信息：") : title);
+}
+
+void Ui::process_events() {
+  backend_.process_events();
+  run_pending();
+}
+
+void Ui::register_exit_callback(const std::string& id, std::function<void()> routine) {
+  for (const auto& [key, r] : exit_callbacks_)
+    if (key == id) return;
+  exit_callbacks_.emplace_back(id, std::move(routine));
+}
+
+int Ui::run_message_loop() {
+  backend_.run_until([this] { return windows_.empty(); });
+  return 0;
+}
+
+void Ui::run_end_routine(bool call_callbacks) {
+  auto callbacks = std::move(exit_callbacks_);
+  exit_callbacks_.clear();
+  if (call_callbacks)
+    for (auto& [id, routine] : callbacks) routine();
+}
+
+void Ui::end_program(int code) {
+  run_end_routine(true);
+  exit_hook_(code);
+  std::_Exit(code);
+}
+
+std::string Ui::fatal_fault_text(const std::string& message, std::optional<int> error_number) {
+  std::string text = "运行时出错!\r\n\r\n";
+  if (error_number) text += "错误代码：" + std::to_string(*error_number) + "\r\n\r\n";
+  if (!message.empty()) text += "错误信息：" + message + "\r\n";
+  return text;
+}
+
+void Ui::fatal_fault(const std::string& message, std::optional<int> error_number) {
+  backend_.message_box(fatal_fault_text(message, error_number), mb::OK | mb::ICON_ERROR, "错误");
+  run_end_routine(false);
+  exit_hook_(-1);
+  std::_Exit(-1);
+}
+
+}  // namespace ui
