@@ -13,10 +13,10 @@ namespace {
 using guide_test::picture_name;
 using ui::Prop;
 
-class Pages14To19 : public test_support::LayerTest<guide_test::RecordingBackend> {
+class PageContentsAndPlayNotes : public test_support::LayerTest<guide_test::RecordingBackend> {
  protected:
   // The program as it starts (four notices confirmed, the appeal closed), then 查看阵容 and 下一页.
-  Pages14To19() {
+  PageContentsAndPlayNotes() {
     app::install(ui);
     for (int i = 0; i < 4; ++i) backend.script_click("NoticeBox", "按钮EX_确认");
     shell::load_main_bar(ui);
@@ -117,7 +117,7 @@ std::vector<std::string> row_of(const PageCase& c) {
   return row;
 }
 
-class PagesTable : public Pages14To19 {
+class PagesTable : public PageContentsAndPlayNotes {
  protected:
   // Checks the row as a stage leaves it: pictures, and tips on the stage's slots. Returns how many
   // slots the stage fills.
@@ -209,7 +209,7 @@ TEST_F(PagesTable, EachRowOpensItsPageWithItsStagesTipsPlusSignsAndHeights) {
     EXPECT_EQ(ui.read_property(c.window, Prop::Visible), std::string(c.window) == "LineupPage19") << c.window;
 }
 
-TEST_F(Pages14To19, MiddleHeightEndsAbovePlayNotesWhichShowOnlyAtFullHeight) {
+TEST_F(PageContentsAndPlayNotes, MiddleHeightEndsAbovePlayNotesWhichShowOnlyAtFullHeight) {
   struct Case {
     const char* window;
     int middle, full, notes_y;
@@ -298,7 +298,7 @@ std::string without(std::string s, const std::string& part) {
   return s;
 }
 
-TEST_F(Pages14To19, PlayNotesStandInOrderAndWriteTheirTextWholeEvenWhenAlreadyShown) {
+TEST_F(PageContentsAndPlayNotes, PlayNotesStandInOrderAndWriteTheirTextWholeEvenWhenAlreadyShown) {
   std::map<std::string, int> last_x;
   for (const NoteCase& n : kNotes) {
     SCOPED_TRACE(std::string(n.window) + " " + n.button);
@@ -328,7 +328,7 @@ TEST_F(Pages14To19, PlayNotesStandInOrderAndWriteTheirTextWholeEvenWhenAlreadySh
   EXPECT_EQ(last_x.size(), 5u);
 }
 
-TEST_F(Pages14To19, NoteLabelShowsItsTemplateTextUntilTheFirstPlayNoteClick) {
+TEST_F(PageContentsAndPlayNotes, NoteLabelShowsItsTemplateTextUntilTheFirstPlayNoteClick) {
   for (const auto& [window, template_text] : kNoteTemplates) {
     SCOPED_TRACE(window);
     open_page(window);
@@ -347,7 +347,7 @@ TEST_F(Pages14To19, NoteLabelShowsItsTemplateTextUntilTheFirstPlayNoteClick) {
   }
 }
 
-TEST_F(Pages14To19, PageSeventeenWritesItsEmptyRecipesEmptyAndLeavesFourPlusSignsUnwritten) {
+TEST_F(PageContentsAndPlayNotes, PageSeventeenWritesItsEmptyRecipesEmptyAndLeavesFourPlusSignsUnwritten) {
   open_page("LineupPage17");
   std::map<std::string, std::vector<std::string>> writes;
   for (const auto& w : backend.picture_writes("LineupPage17")) writes[w.control].push_back(picture_name(w.picture));
@@ -366,7 +366,7 @@ TEST_F(Pages14To19, PageSeventeenWritesItsEmptyRecipesEmptyAndLeavesFourPlusSign
   for (const auto& [box, picture] : first_recipes) EXPECT_EQ(shows("LineupPage17", box), picture) << box;
 }
 
-TEST_F(Pages14To19, CoreBandOddities) {
+TEST_F(PageContentsAndPlayNotes, CoreBandOddities) {
   struct Case {
     const char* window;
     const char* box;
@@ -408,7 +408,7 @@ TEST_F(Pages14To19, CoreBandOddities) {
   }
 }
 
-TEST_F(Pages14To19, PageNineteenNamesTwoChampionsItHasNoPortraitOfAndShortensOneName) {
+TEST_F(PageContentsAndPlayNotes, PageNineteenNamesTwoChampionsItHasNoPortraitOfAndShortensOneName) {
   open_page("LineupPage19");
   click("LineupPage19", "按钮EX2");
   EXPECT_EQ(shows("LineupPage19", "图片框EX4"), "卡牌大师");
@@ -424,7 +424,7 @@ TEST_F(Pages14To19, PageNineteenNamesTwoChampionsItHasNoPortraitOfAndShortensOne
   for (const char* slot : {"图片框EX6", "图片框EX7", "图片框EX8"}) EXPECT_EQ(shows("LineupPage19", slot), "") << slot;
 }
 
-TEST_F(Pages14To19, PageSixteensEzrealTipChangesWithTheStage) {
+TEST_F(PageContentsAndPlayNotes, PageSixteensEzrealTipChangesWithTheStage) {
   open_page("LineupPage16");
   click("LineupPage16", "按钮EX2");
   EXPECT_EQ(hover("LineupPage16", "图片框EX5"), "伊泽");

@@ -144,9 +144,9 @@ const PageCase& page_case(const std::string& window) {
   throw std::out_of_range(window);
 }
 
-class PagesFourToThirteen : public GuideTest {
+class PageContents : public GuideTest {
  protected:
-  PagesFourToThirteen() { open_catalogue(); }
+  PageContents() { open_catalogue(); }
 
   // Clicks the row's "使用", turning the catalogue to its page first if need be.
   void use(const PageCase& c) {
@@ -186,7 +186,7 @@ class PagesFourToThirteen : public GuideTest {
   }
 };
 
-TEST_F(PagesFourToThirteen, EachRowOpensItsPageWithItsSetupStagesTipsAndHeights) {
+TEST_F(PageContents, EachRowOpensItsPageWithItsSetupStagesTipsAndHeights) {
   const char* const stage_buttons[] = {"按钮EX1", "按钮EX2", "按钮EX3"};
   const char* const stage_labels[] = {"前期过渡", "中期过渡", "后期阵容"};
   for (const PageCase& c : cases()) {
@@ -258,7 +258,7 @@ TEST_F(PagesFourToThirteen, EachRowOpensItsPageWithItsSetupStagesTipsAndHeights)
   }
 }
 
-TEST_F(PagesFourToThirteen, TemplatesPlaceTheOddControls) {
+TEST_F(PageContents, TemplatesPlaceTheOddControls) {
   struct Case {
     const char* window;
     const char* control;
@@ -306,7 +306,7 @@ TEST_F(PagesFourToThirteen, TemplatesPlaceTheOddControls) {
   }
 }
 
-TEST_F(PagesFourToThirteen, NinthSlotsThatNoStageFillsStayEmptyAndTipless) {
+TEST_F(PageContents, NinthSlotsThatNoStageFillsStayEmptyAndTipless) {
   for (auto [window, slot] : {std::pair{"LineupPage4", "图片框EX40"}, std::pair{"LineupPage8", "图片框EX36"}}) {
     SCOPED_TRACE(window);
     const PageCase& c = page_case(window);
@@ -334,7 +334,7 @@ TEST_F(PagesFourToThirteen, NinthSlotsThatNoStageFillsStayEmptyAndTipless) {
   EXPECT_EQ(hover_tip("LineupPage6", "图片框EX5"), "皮城执法官");
 }
 
-TEST_F(PagesFourToThirteen, TheTitleIsThePagesWhateverTheRowThatOpensItCalls) {
+TEST_F(PageContents, TheTitleIsThePagesWhateverTheRowThatOpensItCalls) {
   EXPECT_EQ(text("LineupCatalogue1", "标签EX29"), "战地机甲未来强袭斗");
   use(page_case("LineupPage4"));
   EXPECT_EQ(text("LineupPage4", "标签EX2"), "暗星重装未来狙星神师");
@@ -354,7 +354,7 @@ TEST_F(PagesFourToThirteen, TheTitleIsThePagesWhateverTheRowThatOpensItCalls) {
   EXPECT_EQ(text("LineupPage10", "标签EX1"), "后期阵容");
 }
 
-TEST_F(PagesFourToThirteen, CorePortraitsShowNoTipEvenForChampionsTheRowNames) {
+TEST_F(PageContents, CorePortraitsShowNoTipEvenForChampionsTheRowNames) {
   struct Case {
     const char* window;
     const char* core;
@@ -377,7 +377,7 @@ TEST_F(PagesFourToThirteen, CorePortraitsShowNoTipEvenForChampionsTheRowNames) {
   }
 }
 
-TEST_F(PagesFourToThirteen, PageElevenShowsNoMotenOnceTheLateStageIsUp) {
+TEST_F(PageContents, PageElevenShowsNoMotenOnceTheLateStageIsUp) {
   use(page_case("LineupPage11"));
   click("LineupPage11", "按钮EX3");
   EXPECT_EQ(shows("LineupPage11", "图片框EX1"), "安妮");
@@ -387,7 +387,7 @@ TEST_F(PagesFourToThirteen, PageElevenShowsNoMotenOnceTheLateStageIsUp) {
   EXPECT_EQ(shows("LineupPage11", "图片框EX1"), "魔腾");
 }
 
-TEST_F(PagesFourToThirteen, ControlsBoundToNothingChangeNothing) {
+TEST_F(PageContents, ControlsBoundToNothingChangeNothing) {
   for (auto [window, control] : {std::pair{"LineupPage4", "标签EX7"}, std::pair{"LineupPage4", "图片框EX36"},
                                  std::pair{"LineupPage13", "图片框EX37"}}) {
     SCOPED_TRACE(std::string(window) + " " + control);
