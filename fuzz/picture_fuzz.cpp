@@ -8,14 +8,14 @@ using namespace common;
 
 namespace {
 
-// A decoded picture never takes a gigabyte: pictures that claim more are refused before decoding.
-constexpr std::size_t kMostPixels = std::size_t{1} << 28;
-
 void check(const Image& image) {
   if (image.empty()) return;
   FUZZ_CHECK(image.width > 0 && image.height > 0);
   FUZZ_CHECK(image.pixels.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-  FUZZ_CHECK(image.pixels.size() <= kMostPixels);
+  // Pictures that claim more are refused before anything is allocated.
+  FUZZ_CHECK(image.pixels.size() <= kMaxPicturePixels);
+  FUZZ_CHECK(static_cast<std::uint64_t>(image.width) <= kMaxPictureSide &&
+             static_cast<std::uint64_t>(image.height) <= kMaxPictureSide);
 }
 
 }  // namespace

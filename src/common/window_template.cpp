@@ -151,10 +151,19 @@ WindowTemplate parse_window_template(std::string_view text, std::string_view sou
   }
 }
 
+std::vector<TemplateSource> builtin_template_sources() {
+  constexpr std::string_view kFolder = "templates/", kSuffix = ".json";
+  std::vector<TemplateSource> out;
+  for (const auto& path : assets::list(kFolder))
+    if (path.ends_with(kSuffix))
+      out.push_back({path.substr(kFolder.size(), path.size() - kFolder.size() - kSuffix.size()), path,
+                     assets::text(path)});
+  return out;
+}
+
 std::vector<WindowTemplate> load_builtin_templates() {
   std::vector<WindowTemplate> out;
-  for (const auto& path : assets::list("templates/"))
-    if (path.ends_with(".json")) out.push_back(parse_window_template(assets::text(path), path));
+  for (const auto& s : builtin_template_sources()) out.push_back(parse_window_template(s.json, s.path));
   return out;
 }
 

@@ -122,7 +122,14 @@ struct WindowTemplate {
 
 // Parses one template; throws std::runtime_error naming the file and the fault.
 WindowTemplate parse_window_template(std::string_view json, std::string_view source_name);
-// Every templates/*.json asset, parsed now (the layer parses each when its window is first needed).
+// The embedded templates unparsed: templates/<name>.json holds the template called <name>.
+struct TemplateSource {
+  std::string name;
+  std::string path;
+  std::string_view json;  // lives as long as the program
+};
+std::vector<TemplateSource> builtin_template_sources();
+// Every embedded template, parsed now (the layer parses each when its window is first needed).
 std::vector<WindowTemplate> load_builtin_templates();
 // RGB from "#RRGGBB".
 std::uint32_t parse_colour(std::string_view text);

@@ -1,6 +1,5 @@
 #include "ui/ui.h"
 
-#include "common/assets.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,10 +41,8 @@ void Ui::register_template(WindowTemplate t) {
 }
 
 void Ui::register_builtin_templates() {
-  // templates/<name>.json holds the template called <name>.
-  for (const auto& path : assets::list("templates/"))
-    if (path.ends_with(".json"))
-      templates_.insert_or_assign(path.substr(10, path.size() - 15), TemplateSlot{assets::text(path), path, {}});
+  for (auto& s : common::builtin_template_sources())
+    templates_.insert_or_assign(s.name, TemplateSlot{s.json, std::move(s.path), {}});
 }
 
 void Ui::register_handler(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }

@@ -123,13 +123,12 @@ class Walker {
     return out;
   }
 
-  static bool takes_clicks(const ControlTemplate& c) {
-    return c.kind == ControlKind::Button || c.kind == ControlKind::PictureButton || c.events.count("click");
-  }
-  // Ending the program and sending feedback are events of their own, rarer than other clicks.
+  // A click that runs something: a button, or any control with a click event (edit boxes only take
+  // the focus). Ending the program and sending feedback are events of their own, rarer than others.
   static bool ordinary_click(const ControlTemplate& c) {
     const auto it = c.events.find("click");
-    return takes_clicks(c) && (it == c.events.end() || (it->second != "close_program" && it->second != "submit_feedback"));
+    if (!kind_info(c.kind).button() && it == c.events.end()) return false;
+    return it == c.events.end() || (it->second != "close_program" && it->second != "submit_feedback");
   }
 
   bool reachable(const std::string& window) const {
