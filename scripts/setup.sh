@@ -4,6 +4,9 @@
 #   setup.sh [target]                 build/: the program, tests and benchmarks (gcc)
 #   setup.sh --flavour=asan [target]  build-asan/: tests under AddressSanitizer + UBSan (gcc)
 #   setup.sh --flavour=fuzz [target]  build-fuzz/: libFuzzer targets with ASan + UBSan (clang)
+#   setup.sh --flavour=windows [target]  build-win/: the portable layers and their tests for
+#                                     64-bit Windows (mingw-w64, static; scripts/test-windows.sh
+#                                     runs them under Wine)
 # The two flavours that ./test runs treat warnings in our own code as errors.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -25,6 +28,13 @@ packages=(
   libxcb1-dev                   # owned windows kept out of the taskbar (X11)
   libx11-dev libxtst-dev xvfb openbox xdotool x11-utils  # the desktop test
 )
+if [[ $flavour == windows ]]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
+    dpkg-dev                    # apt-get source: the libraries Debian has no mingw build of
+    wine wine64                 # runs the Windows tests
+  )
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -47,7 +57,12 @@ case "$flavour" in
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined") ;;
-  *) echo "unknown flavour: $flavour (default, asan or fuzz)" >&2; exit 2 ;;
+  windows)
+    dir=build-win
+    "$root/scripts/windows-deps.sh" "$root/$dir/third_party"
+    config=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DQINGWU_WIN_DEPS="$root/$dir/third_party"
+      -DQINGWU_TESTS=ON -DQINGWU_BENCH=OFF -DQINGWU_WERROR=ON) ;;
+  *) echo "unknown flavour: $flavour (default, asan, fuzz or windows)" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${config[@]}" >/dev/null
 cmake --build "$root/$dir" --parallel "$(nproc)" ${1:+--target "$1"}

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/gbk.h"
+#include "support/platform.h"
 
 using namespace std::string_literals;
 
@@ -83,12 +84,64 @@ TEST(Gbk, DecodeDeclaredCharsets) {
   EXPECT_EQ(gbk::decode_to_gbk("abc", ""), std::nullopt);
 }
 
+// Malformed bytes, characters GBK lacks and the regions a charset leaves without characters read
+// the same on every platform, also where Windows' tables fill them with private-use characters.
+TEST(Gbk, EdgesOfDeclaredCharsets) {
+  struct Case {
+    const char* charset;
+    std::string in, out;
+  } cases[] = {
+      {"GBK", "\xAA\xA1\xD6\xD0", "?\xA1\xD6?"},  // a user-defined pair, then bytes read one by one
+      {"big5", "\xF9\xF9\xA1\x40\xC6\xA1\xC8\x7E", "\xA8\x54\xA1\xA1?\xA9\x6C~"},
+      {"big5", "\xA3\xE1\xFE\xFE", "\x80??"},
+      {"euc-kr", "\xB0\xA1\x81\x41\xC9\xA1", "???A??"},  // Hangul GBK lacks; a user-defined row
+      {"windows-1252", "\x80\x81\x8D\x9F\xE9", "\x80???\xA8\xA6"},
+      {"US-ASCII", "a\x80", "a?"},
+      {"UTF-16", "\xFF\xFE" "a\0"s, "a"},
+      {"UTF-16", "\xFE\xFF\0a"s, "a"},
+      {"UTF-16BE", "\0a"s, "a"},
+      {"utf-8", "\xC0\x80\xED\xA0\x80\xF4\x90\x80\x80\xE0\x80\x80\xEE\x80\x80", "??????"},
+      {"utf-8", "\xE2\x82" "a\xE2\x82", "??a?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.charset) + " " + testing::PrintToString(c.in));
+    EXPECT_EQ(gbk::decode_to_gbk(c.in, c.charset), c.out);
+  }
+  EXPECT_EQ(gbk::to_utf8("\xAA\xA1" "a\xA1\x40"), "?a?");  // user-defined GBK pairs have no character
+  EXPECT_EQ(gbk::from_utf8("\xEE\x80\x80"), "?");            // nor does a private-use character have GBK
+  EXPECT_EQ(gbk::from_utf16("\x00\xE0"s), "?");
+  EXPECT_EQ(gbk::utf8_to_utf16("\xEE\x80\x80"), "\x00\xE0"s);
+}
+
+// Charsets one platform has and the other lacks, and a table that differs.
+TEST(Gbk, CharsetsThePlatformsHaveDifferently) {
+  // iconv knows GB18030 and BIG5-HKSCS; Windows has no code page for the second, and Wine none for
+  // the first.
+  for (const char* charset : {"GB18030", "BIG5-HKSCS"}) {
+    SCOPED_TRACE(charset);
+    const auto decoded = gbk::decode_to_gbk("\xA4\xA4", charset);
+    if (test_platform::kWindows)
+      EXPECT_TRUE(!decoded || decoded == "\xD6\xD0");
+    else
+      EXPECT_TRUE(decoded.has_value());
+  }
+  // Windows' Shift_JIS is Microsoft's table: backslash and tilde stay ASCII, the wave dash is the
+  // full-width tilde, and NEC's circled digits are there. iconv's SHIFT_JIS has yen and overline
+  // signs, which GBK lacks, and no circled digits.
+  EXPECT_EQ(gbk::decode_to_gbk("\x82\xA0\x5C\x7E\x87\x40", "shift_jis"),
+            test_platform::kWindows ? "\xA4\xA2\x5C\x7E\xA2\xD9" : "\xA4\xA2??\x3F\x40");
+}
+
 // A decoder may consume a shift byte and only then call the sequence invalid, with nothing left:
 // the conversion must stop at the end of its input, not read the bytes that follow it.
 TEST(Gbk, DecodingNeverReadsPastTheInput) {
   const std::string buffer = "<meta charset=ISO-2022-CN-EXT>abc\x0E" "BEYOND";
   const std::string_view body(buffer.data(), buffer.find("BEYOND"));
   const auto decoded = gbk::decode_to_gbk(body, "ISO-2022-CN-EXT");
+  if (test_platform::kWindows) {  // Windows has no code page for it: an unknown charset there
+    EXPECT_EQ(decoded, std::nullopt);
+    return;
+  }
   ASSERT_TRUE(decoded);
   EXPECT_EQ(*decoded, "<meta charset=ISO-2022-CN-EXT>abc?");
 }

@@ -4,11 +4,6 @@
 // bytes a second; it can also take a request and never answer, or answer in part and then fall
 // silent. Each connection has its own thread and stays open for further requests until the client
 // closes it or a reply asks to close.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -22,6 +17,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "support/test_socket.h"
 
 namespace test_http {
 
@@ -53,20 +50,21 @@ inline std::string response(int status, const std::string& reason, const std::st
 }
 
 // A socket listening on a free port of 127.0.0.1; the port is written to `port`.
-inline int listen_on_loopback(int& port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) throw std::runtime_error("socket");
+inline test_socket::Socket listen_on_loopback(int& port) {
+  test_socket::start();
+  const test_socket::Socket fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd == test_socket::kInvalid) throw std::runtime_error("socket");
   const int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&one), sizeof one);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = 0;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
-    ::close(fd);
+    test_socket::close(fd);
     throw std::runtime_error("bind/listen on 127.0.0.1");
   }
-  socklen_t len = sizeof addr;
+  test_socket::AddressLength len = sizeof addr;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
   port = ntohs(addr.sin_port);
   return fd;
@@ -83,13 +81,13 @@ class HttpTestServer {
 
   ~HttpTestServer() {
     stopping_ = true;
-    ::shutdown(listen_fd_, SHUT_RDWR);
+    test_socket::stop_listening(listen_fd_);
     acceptor_.join();
-    ::close(listen_fd_);
+    test_socket::release_listener(listen_fd_);
     {
       std::lock_guard lock(mutex_);
       for (auto& c : connections_)
-        if (!c->done) ::shutdown(c->fd, SHUT_RDWR);
+        if (!c->done) test_socket::shut(c->fd);
     }
     for (auto& c : connections_) c->thread.join();
   }
@@ -111,28 +109,29 @@ class HttpTestServer {
 
   // A loopback port that nothing listens on (it was free a moment ago).
   static int closed_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    test_socket::start();
+    const test_socket::Socket fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
+    test_socket::AddressLength len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
+    test_socket::close(fd);
     return ntohs(addr.sin_port);
   }
 
  private:
   struct Connection {
-    int fd = -1;
+    test_socket::Socket fd = test_socket::kInvalid;
     std::thread thread;
     std::atomic<bool> done{false};
   };
 
   void accept_loop() {
     while (!stopping_) {
-      const int fd = ::accept(listen_fd_, nullptr, nullptr);
-      if (fd < 0) {
+      const test_socket::Socket fd = ::accept(listen_fd_, nullptr, nullptr);
+      if (fd == test_socket::kInvalid) {
         if (stopping_) return;
         continue;
       }
@@ -152,7 +151,7 @@ class HttpTestServer {
       c->thread = std::thread([this, raw] {
         serve(raw->fd);
         std::lock_guard inner(mutex_);
-        ::close(raw->fd);
+        test_socket::close(raw->fd);
         raw->done = true;
       });
       connections_.push_back(std::move(c));
@@ -161,11 +160,11 @@ class HttpTestServer {
 
   // One request: the head up to the blank line, then Content-Length bytes of body. False when the
   // client went away first.
-  static bool read_request(int fd, std::string& pending, std::string& request) {
+  static bool read_request(test_socket::Socket fd, std::string& pending, std::string& request) {
     char buf[16384];
     std::size_t head_end;
     while ((head_end = pending.find("\r\n\r\n")) == std::string::npos) {
-      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      const long n = test_socket::receive(fd, buf, sizeof buf);
       if (n <= 0) return false;
       pending.append(buf, static_cast<std::size_t>(n));
     }
@@ -176,7 +175,7 @@ class HttpTestServer {
     if (const std::size_t p = head.find("\r\ncontent-length:"); p != std::string::npos)
       body_length = std::stoul(head.substr(p + 17));
     while (pending.size() < head_end + body_length) {
-      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      const long n = test_socket::receive(fd, buf, sizeof buf);
       if (n <= 0) return false;
       pending.append(buf, static_cast<std::size_t>(n));
     }
@@ -185,16 +184,16 @@ class HttpTestServer {
     return true;
   }
 
-  static bool send_all(int fd, std::string_view bytes) {
+  static bool send_all(test_socket::Socket fd, std::string_view bytes) {
     for (std::size_t sent = 0; sent < bytes.size();) {
-      const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      const long n = test_socket::send(fd, bytes.data() + sent, bytes.size() - sent);
       if (n <= 0) return false;
       sent += static_cast<std::size_t>(n);
     }
     return true;
   }
 
-  bool write(int fd, const Reply& reply) {
+  bool write(test_socket::Socket fd, const Reply& reply) {
     if (!send_all(fd, reply.bytes)) return false;
     if (reply.filler_bytes > 0) {
       std::string block;
@@ -214,7 +213,7 @@ class HttpTestServer {
     return true;
   }
 
-  void serve(int fd) {
+  void serve(test_socket::Socket fd) {
     std::string pending, request;
     while (read_request(fd, pending, request)) {
       {
@@ -225,7 +224,7 @@ class HttpTestServer {
       if (!reply.silent && !write(fd, reply)) return;
       if (reply.silent || reply.hold) {
         char buf[256];
-        while (::recv(fd, buf, sizeof buf, 0) > 0) {
+        while (test_socket::receive(fd, buf, sizeof buf) > 0) {
         }
         return;
       }
@@ -234,7 +233,7 @@ class HttpTestServer {
   }
 
   Script script_;
-  int listen_fd_ = -1;
+  test_socket::Socket listen_fd_ = test_socket::kInvalid;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread acceptor_;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/gbk.h"
-#include "feedback/net/curl_transport.h"
+#include "feedback/net/platform_transport.h"
 #include "feedback/text/regex_matcher.h"
 
 namespace feedback {
@@ -220,8 +220,8 @@ bool HttpTransport::read_body(Handle request, std::string& body, std::size_t lim
 }
 
 std::string http_request(HttpRequest& request, const std::function<void()>& pump) {
-  CurlTransport transport;
-  return http_request(request, transport, pump);
+  const std::unique_ptr<HttpTransport> transport = make_platform_transport();
+  return http_request(request, *transport, pump);
 }
 
 }  // namespace feedback

@@ -51,7 +51,7 @@ struct HttpRequest {
 };
 
 std::string http_request(HttpRequest& request, HttpTransport& transport, const std::function<void()>& pump = {});
-// Over the production client (libcurl).
+// Over the platform's production client (feedback/net/platform_transport.h).
 std::string http_request(HttpRequest& request, const std::function<void()>& pump = {});
 
 // The status texts of the failing steps, GBK.

@@ -1,0 +1,12 @@
+#pragma once
+// The platform's production HTTP client: libcurl on Linux (platform_transport_posix.cpp), the
+// system's client on Windows (platform_transport_win32.cpp). The build picks the file.
+#include <memory>
+
+#include "feedback/net/http_transport.h"
+
+namespace feedback {
+
+std::unique_ptr<HttpTransport> make_platform_transport();
+
+}  // namespace feedback

@@ -1,0 +1,7 @@
+#pragma once
+// Which platform the tests run on, for the few expectations that differ (each says why).
+namespace test_platform {
+
+inline constexpr bool kWindows = true;
+
+}  // namespace test_platform

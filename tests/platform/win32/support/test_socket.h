@@ -1,0 +1,44 @@
+#pragma once
+// The test servers' sockets on Winsock. The build puts this folder or posix/'s on the include path.
+// Only the socket part of the system headers: their window macros (MessageBox, SWP_NOMOVE, min)
+// would rename the layer's own names in the tests.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef NOUSER
+#define NOUSER
+#endif
+#ifndef NOGDI
+#define NOGDI
+#endif
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <cstddef>
+
+namespace test_socket {
+
+using Socket = SOCKET;
+using AddressLength = int;
+inline constexpr Socket kInvalid = INVALID_SOCKET;
+
+// Winsock must be started once per process before any socket call; it stays up until the end.
+inline void start() {
+  static const bool started = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  (void)started;
+}
+inline long receive(Socket s, char* buffer, std::size_t size) { return ::recv(s, buffer, static_cast<int>(size), 0); }
+inline long send(Socket s, const char* bytes, std::size_t size) { return ::send(s, bytes, static_cast<int>(size), 0); }
+inline void close(Socket s) { ::closesocket(s); }
+inline void shut(Socket s) { ::shutdown(s, SD_BOTH); }
+// A listening socket cannot be shut down on Windows: closing it is what wakes accept().
+inline void stop_listening(Socket s) { ::closesocket(s); }
+inline void release_listener(Socket) {}
+
+}  // namespace test_socket
