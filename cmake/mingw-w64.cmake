@@ -15,8 +15,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Static archives only: an exe then needs nothing but Windows' own DLLs.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# Static archives only: an exe then needs nothing but Windows' own DLLs. mingw's zlib package has
+# an import library for zlib1.dll beside the archive.
+set(ZLIB_USE_STATIC_LIBS ON)
 if(QINGWU_WIN_DEPS)
   set(ENV{PKG_CONFIG_LIBDIR} ${QINGWU_WIN_DEPS}/lib/pkgconfig)
   set(ENV{PKG_CONFIG_PATH} "")

@@ -11,6 +11,20 @@ build="$root/build-win"
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 
+# Each program must run on a bare Windows: it may load only the system's own DLLs.
+system_dlls=" kernel32 msvcrt ws2_32 user32 gdi32 advapi32 winhttp shell32 ole32 oleaut32 comctl32 comdlg32
+  imm32 shlwapi uxtheme dwmapi crypt32 bcrypt version winmm windowscodecs msimg32 "
+foreign=0
+while IFS= read -r exe; do
+  for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: \(.*\)\.dll$/\1/Ip'); do
+    if [[ "$system_dlls" != *" ${dll,,} "* ]]; then
+      echo "${exe#"$build"/} needs $dll.dll, which Windows does not have" >&2
+      foreign=1
+    fi
+  done
+done < <(find "$build" -name '*.exe' -not -path "$build/third_party/*" -not -path "$build/wine/*")
+((foreign == 0)) || exit 1
+
 pids=()
 stop() {
   local pid

@@ -7,8 +7,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 
+#include "common/assets.h"
 #include "common/picture.h"
 
 using namespace common;
@@ -164,6 +168,54 @@ TEST(Picture, JpegDecodesAtTheSmallestEighthThatCoversTheShownSize) {
     EXPECT_EQ(img.pixels.size(), std::size_t(img.width) * img.height);
   }
   EXPECT_EQ(decode_for_size(make_png(120, 120, 0xFF102030), 25, 25).width, 120) << "PNG decodes at its own size";
+}
+
+// The program's own pictures decode to the same pixels wherever it runs: the digests are those of
+// the Linux build, and the Windows build decodes with the same libraries built from the same
+// sources. A JPEG is also decoded at an eighth of its size, where the decoder scales by itself.
+TEST(Picture, EmbeddedPicturesDecodeToTheSamePixelsOnEveryPlatform) {
+  auto digest = [](const Image& img) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the size and the pixels
+    auto mix = [&h](std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) h = (h ^ (v >> (8 * i) & 0xFF)) * 1099511628211ull;
+    };
+    mix(static_cast<std::uint32_t>(img.width));
+    mix(static_cast<std::uint32_t>(img.height));
+    for (std::uint32_t p : img.pixels) mix(p);
+    return h;
+  };
+  auto hex = [](std::uint64_t v) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return std::string(buf);
+  };
+  std::uint64_t all_png = 0;
+  int pngs = 0;
+  std::map<std::string, std::string> jpegs;
+  for (const std::string& path : assets::list("pictures/")) {
+    const auto bytes = assets::find(path);
+    ASSERT_TRUE(bytes) << path;
+    if (path.ends_with(".png")) {
+      const Image img = decode_png(*bytes);
+      ASSERT_FALSE(img.empty()) << path;
+      all_png = all_png * 31 + digest(img);
+      ++pngs;
+    } else if (path.ends_with(".jpg")) {
+      const Image full = decode_jpeg(*bytes);
+      const Image eighth = decode_for_size(*bytes, 1, 1);
+      ASSERT_FALSE(full.empty()) << path;
+      jpegs[path.substr(path.rfind('/') + 1)] = hex(digest(full)) + " " + hex(digest(eighth));
+    }
+  }
+  EXPECT_EQ(pngs, 185);
+  EXPECT_EQ(hex(all_png), "1b5a0283ff59b307");
+  const std::map<std::string, std::string> expected = {
+      {"appeal_photo_1.jpg", "49b336d2674f410c 8a591dc406e16439"},
+      {"appeal_photo_2.jpg", "1a68244344371ecc 463cff58075eb3d2"},
+      {"donation_code_1.jpg", "a768a3ae0743aa66 6a64e227d2b20efe"},
+      {"donation_code_2.jpg", "3757a4b9d9e64127 96f449621cd24d7d"},
+  };
+  EXPECT_EQ(jpegs, expected);
 }
 
 }  // namespace
