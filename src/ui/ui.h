@@ -134,6 +134,14 @@ struct ControlState {
   std::string text;
   PictureBytes picture;
   std::optional<HoverTip> tip;
+
+  // Whether the control is on screen as far as its own state goes (its window aside): its kind
+  // draws, it is visible and, for a kit button, its shown flag is set. Clicks, tips and every
+  // backend read this one rule.
+  bool on_screen() const {
+    const common::ControlKindInfo& kind = tmpl->info();
+    return kind.shows() && visible && (!kind.button() || shown);
+  }
 };
 
 // A loaded window.
