@@ -202,8 +202,7 @@ QWidget* KitWindow::control_widget(std::string_view name) const {
 }
 
 void KitWindow::set_control_visible(const ControlState& c) {
-  const ControlKind k = c.tmpl->kind;
-  control_of(c).widget->setVisible(kind_info(k).shows() && c.visible && (!kind_info(k).button() || c.shown));
+  control_of(c).widget->setVisible(c.on_screen());
 }
 
 void KitWindow::edit_focus_policy(Control& control) {
