@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "app/program.h"
+#include "support/end_hook.h"
 #include "support/qt_application.h"
 #include "ui/qt/qt_backend.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 struct Program {
   Program() : ui((test_support::qt_application(), backend)) {
-    ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+    test_support::throw_on_exit(ui);
     app::install(ui);
   }
   void close(const std::string& window) {

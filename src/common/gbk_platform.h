@@ -1,6 +1,6 @@
 #pragma once
 // The platform's half of common/gbk.h: one conversion between named charsets. iconv does it on
-// Linux (gbk_posix.cpp), the system's code pages on Windows (gbk_win32.cpp); the build picks the
+// Linux (gbk_linux.cpp), the system's code pages on Windows (gbk_win32.cpp); the build picks the
 // file. Everything else of the conversions (ends of texts, tag characters, byte-order marks,
 // charset names) is common to both, in gbk.cpp.
 #include <cstddef>

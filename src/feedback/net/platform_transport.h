@@ -1,5 +1,5 @@
 #pragma once
-// The platform's production HTTP client: libcurl on Linux (platform_transport_posix.cpp), the
+// The platform's production HTTP client: libcurl on Linux (platform_transport_linux.cpp), the
 // system's client on Windows (platform_transport_win32.cpp). The build picks the file.
 #include <memory>
 

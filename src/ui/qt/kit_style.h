@@ -1,5 +1,6 @@
 #pragma once
-// Look of the kit on Qt: fonts, colours, text helpers and the cache of decoded, scaled pictures.
+// The kit on Qt: fonts, the painting of the look's steps, text helpers and the cache of decoded,
+// scaled pictures.
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -14,41 +15,31 @@
 #include <utility>
 #include <vector>
 
+#include "ui/look.h"
 #include "ui/ui.h"  // the template and picture types by their short names
 
 class QPainter;
 
 namespace ui::kit {
 
-// How a template's font size is counted. The skinned kit's controls size their fonts in pixels (the
-// character height; every kit layout is made for that); the layer's plain controls use points at 96 dpi.
-enum class FontUnits { Pixels, Points };
-inline FontUnits font_units(ControlKind k) { return kind_info(k).plain ? FontUnits::Points : FontUnits::Pixels; }
-
 // A template font on the installed families: the named face when present, then CJK fallbacks.
-QFont font(const Font& f, FontUnits units = FontUnits::Pixels);
-// The kit's default font (hover tips, skin titles): 微软雅黑 9 points.
+QFont font(const Font& f, look::FontUnits units = look::FontUnits::Pixels);
+// The kit's own font (hover tips).
 QFont default_font();
-int pixel_size(int size, FontUnits units);
 
-inline QColor rgb(std::uint32_t rgb) { return QColor::fromRgb(0xFF000000u | (rgb & 0xFFFFFFu)); }
-inline QColor argb(std::uint32_t argb) { return QColor::fromRgba(argb); }
-bool is_light(const QColor& c);
+inline QColor qcolor(look::Colour c) { return QColor(c.r, c.g, c.b, c.a); }
+inline look::Colour colour(const QColor& c) {
+  return {std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()), std::uint8_t(c.alpha())};
+}
 
-// The kit's palette: dark panels with a thin gold edge.
-inline const QColor kGold(200, 170, 110);
-inline const QColor kCloseHover(196, 43, 28);
+inline QRectF qrect(const look::Box& b) { return QRectF(b.x, b.y, b.width, b.height); }
 
-// An "×" of two strokes in the middle of `box`.
-void draw_cross(QPainter& p, const QRectF& box, const QColor& colour, qreal width);
-QRectF centred_square(const QRectF& r, qreal side);
+// Paints the kit's look: `text` and `picture` are what the steps' text and picture stand for.
+void paint(QPainter& p, const look::Steps& steps, const QString& text, const QPixmap& picture = QPixmap());
 
 // Layer text (UTF-8, Windows line breaks) for Qt, and back.
 QString text(const std::string& utf8);
 std::string utf8(const QString& s);
-
-// Label alignment 0..8: horizontal = value / 3, vertical = value % 3; anything else centres.
-Qt::Alignment label_alignment(int align);
 
 // Pictures as shown: each decoded when first painted, at the size it is painted, and kept only as
 // that scaled pixmap (the full-size pixels are dropped at once). One entry per picture and size.

@@ -1,5 +1,5 @@
 #pragma once
-// The test servers' sockets on Winsock. The build puts this folder or posix/'s on the include path.
+// The test servers' sockets on Winsock. The build puts this folder or linux/'s on the include path.
 // Only the socket part of the system headers: their window macros (MessageBox, SWP_NOMOVE, min)
 // would rename the layer's own names in the tests.
 #ifndef WIN32_LEAN_AND_MEAN

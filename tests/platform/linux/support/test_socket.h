@@ -1,5 +1,5 @@
 #pragma once
-// The test servers' sockets on POSIX. The build puts this folder or win32/'s on the include path.
+// The test servers' sockets on Linux. The build puts this folder or win32/'s on the include path.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
