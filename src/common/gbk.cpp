@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace gbk {
 
@@ -42,53 +43,112 @@ std::size_t bad_char_length(Source source, const unsigned char* p, std::size_t l
   return 1;
 }
 
-// iconv descriptors are costly to open (module loading), so each thread keeps the ones it used.
+// iconv descriptors are costly to open (module loading), so each thread keeps the few it used
+// last. Pages name their charset in any spelling, so the cache is small, keyed by the upper-cased
+// name, and keeps no failures: no page can make it grow.
 class DescriptorCache {
  public:
+  static constexpr std::size_t kCapacity = 8;
+
   ~DescriptorCache() {
-    for (auto& [key, cd] : cache_)
-      if (cd != invalid()) iconv_close(cd);
+    for (auto& entry : entries_) iconv_close(entry.cd);
   }
-  iconv_t get(const std::string& from, const std::string& to) {
-    auto key = std::make_pair(from, to);
-    auto it = cache_.find(key);
-    if (it == cache_.end()) it = cache_.emplace(std::move(key), iconv_open(to.c_str(), from.c_str())).first;
-    return it->second;
+  // The descriptor from `from` to `to`, or nothing when iconv knows no such conversion.
+  std::optional<iconv_t> get(std::string_view from, std::string_view to) {
+    std::string key = upper(from) + '\n' + upper(to);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+      if (it->key == key) {
+        std::rotate(entries_.begin(), it, it + 1);  // most recent first
+        return entries_.front().cd;
+      }
+    const iconv_t cd = iconv_open(std::string(to).c_str(), std::string(from).c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    if (entries_.size() == kCapacity) {
+      iconv_close(entries_.back().cd);
+      entries_.pop_back();
+    }
+    entries_.insert(entries_.begin(), Entry{std::move(key), cd});
+    return cd;
   }
-  static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
+  std::size_t size() const { return entries_.size(); }
 
  private:
-  std::map<std::pair<std::string, std::string>, iconv_t> cache_;
+  struct Entry {
+    std::string key;
+    iconv_t cd;
+  };
+  static std::string upper(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return out;
+  }
+  std::vector<Entry> entries_;
 };
 
-iconv_t descriptor(const std::string& from, const std::string& to) {
+DescriptorCache& cache() {
   thread_local DescriptorCache cache;
-  return cache.get(from, to);
+  return cache;
+}
+
+// Unicode's tag characters, U+E0000 to U+E007F: iconv drops them silently on the way into a
+// narrow charset, where every other character that cannot be held becomes "?". The length of the
+// tag character at p, or 0.
+std::size_t tag_length(Source source, const unsigned char* p, std::size_t left) {
+  if (source == Source::Utf8)
+    return left >= 4 && p[0] == 0xF3 && p[1] == 0xA0 && (p[2] == 0x80 || p[2] == 0x81) && is_continuation(p[3])
+               ? 4 : 0;
+  if (source == Source::Utf16le)  // the surrogate pair DB40 DC00..DC7F
+    return left >= 4 && p[0] == 0x40 && p[1] == 0xDB && p[2] <= 0x7F && p[3] == 0xDC ? 4 : 0;
+  return 0;
+}
+
+// Where the next tag character starts at or after `from`, or the end of the input.
+std::size_t next_tag(Source source, std::string_view in, std::size_t from) {
+  const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+  if (source == Source::Utf8) {
+    for (std::size_t i = in.find('\xF3', from); i != std::string_view::npos; i = in.find('\xF3', i + 1))
+      if (tag_length(source, p + i, in.size() - i)) return i;
+  } else if (source == Source::Utf16le) {
+    for (std::size_t i = from + (from & 1); i + 4 <= in.size(); i += 2)
+      if (tag_length(source, p + i, in.size() - i)) return i;
+  }
+  return in.size();
 }
 
 // The output starts at the input size (times two into UTF-16) plus a little: most conversions here
 // keep or shrink the size, and growth is by half again, so a large text is not held twice over
-// while it is converted.
+// while it is converted. With `replace_tags`, the input is handed to iconv in stretches between tag
+// characters, and each tag becomes one replacement.
 std::string run(iconv_t cd, std::string_view in, Source source, std::string_view replacement,
-                std::size_t expected_ratio = 1) {
+                std::size_t expected_ratio = 1, bool replace_tags = false) {
   iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial shift state
   std::string out(in.size() * expected_ratio + 16, '\0');
   std::size_t used = 0;
-  auto* inp = const_cast<char*>(in.data());
-  std::size_t in_left = in.size();
   auto grow = [&out](std::size_t at_least) { out.resize(out.size() + std::max(out.size() / 2, at_least) + 16); };
   auto append = [&](std::string_view bytes) {
     if (out.size() - used < bytes.size()) grow(bytes.size());
     out.replace(used, bytes.size(), bytes);
     used += bytes.size();
   };
+  std::size_t pos = 0;  // what iconv has consumed
+  std::size_t stop = replace_tags ? next_tag(source, in, 0) : in.size();
   for (;;) {
+    if (pos == stop && stop < in.size()) {  // at a tag character
+      pos += tag_length(source, reinterpret_cast<const unsigned char*>(in.data()) + pos, in.size() - pos);
+      append(replacement);
+      stop = next_tag(source, in, pos);
+      continue;
+    }
+    auto* inp = const_cast<char*>(in.data() + pos);
+    std::size_t in_left = stop - pos;
     char* outp = out.data() + used;
     std::size_t out_left = out.size() - used;
-    const bool flushing = in_left == 0;  // all read: write out any pending shift state
+    const bool flushing = pos == in.size();  // all read: write out any pending shift state
     const std::size_t r = flushing ? iconv(cd, nullptr, nullptr, &outp, &out_left)
                                    : iconv(cd, &inp, &in_left, &outp, &out_left);
     used = out.size() - out_left;
+    pos = stop - in_left;
     if (r != static_cast<std::size_t>(-1)) {
       if (flushing) break;
       continue;
@@ -97,19 +157,18 @@ std::string run(iconv_t cd, std::string_view in, Source source, std::string_view
       grow(0);
       continue;
     }
-    if (errno == EILSEQ && !flushing) {
+    if (flushing) break;
+    if (errno == EILSEQ) {
       // Some decoders consume the bytes of a sequence before finding it invalid, so the skip is
       // bounded by what is left; iconv is never handed a count past the input.
-      const std::size_t skip =
-          std::min(in_left, bad_char_length(source, reinterpret_cast<const unsigned char*>(inp), in_left));
-      inp += skip;
-      in_left -= skip;
+      pos += std::min(in_left, bad_char_length(source, reinterpret_cast<const unsigned char*>(inp), in_left));
       append(replacement);
       continue;
     }
-    // EINVAL: the input ends inside a character.
-    if (!flushing) append(replacement);
-    break;
+    // EINVAL: the stretch ends inside a character; one replacement for what is left of it.
+    append(replacement);
+    if (stop == in.size()) break;
+    pos = stop;
   }
   out.resize(used);
   return out;
@@ -117,11 +176,11 @@ std::string run(iconv_t cd, std::string_view in, Source source, std::string_view
 
 std::string convert(std::string_view in, const char* from, const char* to, Source source) {
   if (in.empty()) return {};
-  iconv_t cd = descriptor(from, to);
-  if (cd == DescriptorCache::invalid()) return {};
+  const auto cd = cache().get(from, to);
+  if (!cd) return {};
   const bool wide = std::string_view(to) == kUtf16;
   const std::string_view question = wide ? std::string_view("?\0", 2) : "?";
-  return run(cd, in, source, question, wide ? 2 : 1);
+  return run(*cd, in, source, question, wide ? 2 : 1, std::string_view(to) == kGbk);
 }
 
 std::string_view up_to_zero(std::string_view text) { return text.substr(0, text.find('\0')); }
@@ -165,7 +224,10 @@ std::string utf16_to_utf8(std::string_view utf16le) {
 Bytes utf8_to_utf16(std::string_view utf8) { return convert(utf8, kUtf8, kUtf16, Source::Utf8); }
 
 std::optional<std::string> decode_to_gbk(std::string_view bytes, const std::string& charset) {
-  if (charset.empty() || descriptor(charset, kGbk) == DescriptorCache::invalid()) return std::nullopt;
+  // A name is only a name: iconv's "//TRANSLIT" and "//IGNORE" suffixes would change the conversion.
+  if (charset.empty() || charset.find('/') != std::string::npos) return std::nullopt;
+  const auto cd = cache().get(charset, kGbk);
+  if (!cd) return std::nullopt;
   std::string folded;
   for (char c : charset)
     if (c != '-' && c != '_') folded += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
@@ -175,7 +237,9 @@ std::optional<std::string> decode_to_gbk(std::string_view bytes, const std::stri
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a byte-order mark is no text
   }
   if (bytes.empty()) return std::string();
-  return run(descriptor(charset, kGbk), bytes, source, "?");
+  return run(*cd, bytes, source, "?", 1, true);
 }
+
+std::size_t open_converters() { return cache().size(); }
 
 }  // namespace gbk

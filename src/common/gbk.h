@@ -2,6 +2,7 @@
 // Conversions between the layer's UTF-8, GBK (code page 936) and UTF-16LE, all through iconv.
 // Characters the target cannot hold become "?"; malformed input bytes become "?" as well, so a
 // conversion never fails and never drops the rest of a text.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,12 @@ std::string from_utf16(std::string_view utf16le);
 std::string utf16_to_utf8(std::string_view utf16le);
 Bytes utf8_to_utf16(std::string_view utf8);
 
-// Bytes in a named charset (any name iconv knows, "utf-8", "big5", "GBK", ...) as GBK text.
-// Nothing when iconv does not know the charset.
+// Bytes in a named charset (any name iconv knows, in any case: "utf-8", "big5", "GBK", ...) as GBK
+// text. Nothing when iconv does not know the charset, or the name carries iconv options ("//").
 std::optional<std::string> decode_to_gbk(std::string_view bytes, const std::string& charset);
+
+// How many converters this thread keeps open for the calls above: a handful at most, whatever
+// names the pages declare.
+std::size_t open_converters();
 
 }  // namespace gbk

@@ -92,3 +92,30 @@ TEST(Gbk, DecodingNeverReadsPastTheInput) {
   ASSERT_TRUE(decoded);
   EXPECT_EQ(*decoded, "<meta charset=ISO-2022-CN-EXT>abc?");
 }
+
+// iconv drops Unicode's tag characters on the way into GBK; they are characters GBK cannot hold.
+TEST(Gbk, TagCharactersBecomeQuestionMarks) {
+  const std::string tag_utf8 = "\xF3\xA0\x80\x81", last_tag_utf8 = "\xF3\xA0\x81\xBF";
+  const std::string tag_utf16 = "\x40\xDB\x01\xDC"s;
+  EXPECT_EQ(gbk::from_utf8("a" + tag_utf8 + "z"), "a?z");
+  EXPECT_EQ(gbk::from_utf8(tag_utf8 + last_tag_utf8 + "中"), "??\xD6\xD0");
+  EXPECT_EQ(gbk::from_utf8("\xE4\xB8" + tag_utf8), "??");  // a cut character before the tag
+  EXPECT_EQ(gbk::from_utf16("a\0"s + tag_utf16 + "z\0"s), "a?z");
+  EXPECT_EQ(gbk::decode_to_gbk("a" + tag_utf8, "UTF-8"), "a?");
+  // The character after the tag block is no tag: GBK cannot hold it either.
+  EXPECT_EQ(gbk::from_utf8("a\xF3\xA0\x82\x80z"), "a?z");
+  EXPECT_EQ(gbk::utf8_to_utf16(tag_utf8), tag_utf16);  // UTF-16 holds them
+}
+
+// Pages name their charset in any spelling: each must not keep a converter of its own.
+TEST(Gbk, ConvertersKeptAreFewWhateverThePagesName) {
+  std::string name = "utf-8";
+  for (int spelling = 0; spelling < 32; ++spelling) {
+    for (int i = 0; i < 5; ++i) name[i] = static_cast<char>(spelling >> i & 1 ? toupper(name[i]) : tolower(name[i]));
+    EXPECT_EQ(gbk::decode_to_gbk("ab", name), "ab");
+    EXPECT_EQ(gbk::decode_to_gbk("ab", name + "-no-such"), std::nullopt);
+  }
+  EXPECT_LE(gbk::open_converters(), 8u);
+  EXPECT_EQ(gbk::decode_to_gbk("ab", "UTF-8//IGNORE"), std::nullopt);  // options are no charset
+  EXPECT_EQ(gbk::from_utf8("中"), "\xD6\xD0");                            // the common ones still work
+}
