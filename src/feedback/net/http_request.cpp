@@ -164,6 +164,7 @@ std::string http_request(HttpRequest& r, HttpTransport& t, const std::function<v
   // limit or not.
   const std::size_t chars = size < 2 ? 0 : size / 2 - 1;  // the terminator is not counted
   if (chars > r.max_header_bytes) return fail(http_status::receive());
+  std::string response_block;
   {
     std::vector<char> raw(size, '\0');
     if (!t.query_raw_headers(request, raw.data(), size)) {
@@ -171,12 +172,13 @@ std::string http_request(HttpRequest& r, HttpTransport& t, const std::function<v
       close_all();
       return {};
     }
-    r.response_headers = gbk::from_utf16(std::string_view(raw.data(), raw.size()));
+    response_block = gbk::from_utf16(std::string_view(raw.data(), raw.size()));
   }
-  r.status_text = text::middle(r.response_headers, 10, text::find(r.response_headers, "\r\n", 10) - 10);
+  r.response_headers = response_block;
+  r.status_text = text::middle(response_block, 10, text::find(response_block, "\r\n", 10) - 10);
 
-  // The lines are walked in place: the block is not copied again, line by line.
-  text::Pieces lines(r.response_headers, "\r\n");
+  // The lines are walked in place, in a copy of the call's own that nothing let through can touch.
+  text::Pieces lines(response_block, "\r\n");
   for (std::string_view line; lines.next(line);) {
     if (text_before(line, ": ") == "Set-Cookie") {
       const std::string value = text::contains(line, ";") ? text_between(line, "Set-Cookie:", ";")

@@ -8,10 +8,11 @@
 // failure: the bytes read so far are used and the status comes from the status line. A header
 // block past max_header_bytes, trailers included, is: the response counts as one that never came.
 // What a reply can make the call hold is bounded by those two limits: the body once, the header
-// block a few times over (as received, widened, and as GBK text). Pending
-// window messages are let through, by calling pump, once per response header line, once after the
-// charset sniff and as the exchange ends (also after most failures); nothing else re-enters the
-// caller.
+// block a few times over (as received, widened, and as GBK text).
+//
+// Pending window messages are let through, by calling pump, once per response header line, once
+// after the charset sniff and as the exchange ends (also after most failures); nothing else
+// re-enters the caller.
 #include <functional>
 #include <optional>
 #include <string>

@@ -75,9 +75,9 @@ class HttpTransport {
   virtual bool read_body(Handle request, std::string& body, std::size_t limit);
   // The final response's status line and headers, CRLF after each line and a blank line at the end
   // (trailer lines, when the body had any, follow it the same way), as UTF-16LE with a zero
-  // character behind. When buffer is null or size too small, size receives
-  // the bytes needed (terminator included) and the call returns false; on success size receives
-  // the bytes written without the terminator.
+  // character behind. When buffer is null or size too small, size receives the bytes needed
+  // (terminator included) and the call returns false; on success size receives the bytes written
+  // without the terminator.
   virtual bool query_raw_headers(Handle request, char* buffer, std::size_t& size) = 0;
   virtual bool close(Handle handle) = 0;
 };
