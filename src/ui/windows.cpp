@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <stdexcept>
+#include <exception>
 
 namespace ui {
 
@@ -37,15 +37,22 @@ Ui::~Ui() = default;
 
 void Ui::register_template(WindowTemplate t) {
   const std::string name = t.name;
-  templates_.insert_or_assign(name, TemplateSlot{{}, {}, std::move(t)});
+  templates_.insert_or_assign(name, TemplateSlot{{}, {}, std::move(t), {}});
 }
 
 void Ui::register_builtin_templates() {
   for (auto& s : common::builtin_template_sources())
-    templates_.insert_or_assign(s.name, TemplateSlot{s.json, std::move(s.path), {}});
+    templates_.insert_or_assign(s.name, TemplateSlot{s.json, std::move(s.path), {}, {}});
 }
 
 void Ui::register_handler(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
+
+void Ui::register_template_source(const std::string& name, std::string json) {
+  TemplateSlot& slot =
+      templates_.insert_or_assign(name, TemplateSlot{{}, "templates/" + name + ".json", {}, std::move(json)})
+          .first->second;
+  slot.source = slot.owned;
+}
 
 bool Ui::has_handler(const std::string& name) const { return handlers_.count(name) > 0; }
 
@@ -54,10 +61,15 @@ const WindowTemplate* Ui::find_template(std::string_view window) const {
   if (it == templates_.end()) return nullptr;
   TemplateSlot& slot = it->second;
   if (!slot.parsed) {
-    WindowTemplate t = common::parse_window_template(slot.source, slot.path);
-    if (t.name != it->first)
-      throw std::runtime_error("template " + slot.path + ": name \"" + t.name + "\" differs from its file name");
-    slot.parsed = std::move(t);
+    // A template that cannot be read builds no window: the load fails as for a missing one (the
+    // data checks read every built-in template and say what is wrong with it).
+    try {
+      WindowTemplate t = common::parse_window_template(slot.source, slot.path);
+      if (t.name != it->first) return nullptr;
+      slot.parsed = std::move(t);
+    } catch (const std::exception&) {
+      return nullptr;
+    }
   }
   return &*slot.parsed;
 }
