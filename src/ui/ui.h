@@ -149,6 +149,7 @@ struct WindowState {
   bool closing = false;   // a destroy is pending
   bool created = false;   // its "created" handler has returned
   bool modal = false;
+  bool show_inactive = false;  // being shown while another window keeps the activation
   std::vector<ControlState> controls;  // template order
   NativeWindow* native = nullptr;      // the backend's object, while it has one
 

@@ -173,6 +173,7 @@ void Ui::build(const std::string& name, const std::string& owner, bool modal) {
     WindowState* s = window(name);
     return s && s->generation == generation ? s : nullptr;
   };
+  const Handle foreground_before = foreground_;
   if (auto it = t.events.find("created"); it != t.events.end()) dispatch(it->second, Event{name, {}, "created"});
   if (WindowState* s = still_here()) {
     s->created = true;
@@ -180,8 +181,15 @@ void Ui::build(const std::string& name, const std::string& owner, bool modal) {
     const Stored& st = stored_[name];
     const bool show_after = st.visible ? *st.visible : t.visible;
     if (show_after && !s->closing) {
+      // A window that became the foreground while this one was created (one its handler loaded or
+      // asked for) keeps the activation; this one shows without taking it.
+      WindowState* kept = nullptr;
+      if (foreground_ != foreground_before && foreground_ != s->handle)
+        if (WindowState* f = by_handle(foreground_).first; f && f->visible) kept = f;
+      s->show_inactive = kept != nullptr;
       show(*s, true);
-      activate(*s);
+      s->show_inactive = false;
+      if (!kept) activate(*s);
     }
   }
   if (modal) {

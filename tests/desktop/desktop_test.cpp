@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -482,6 +483,23 @@ TEST_P(Desktop, MessageBoxesKeepTheirTitleAndGiveTheFocusBack) {
 }
 
 }  // namespace
+
+TEST_P(Desktop, TheAppealIsTheActiveWindowWhenStartUpEnds) {
+  const XWindow bar = start_up();
+  ASSERT_NE(bar, 0u);
+  const XWindow appeal = await("DonationAppeal");
+  ASSERT_NE(appeal, 0u);
+  EXPECT_TRUE(wait_for([&] { return focus() == appeal; }, 3s)) << "the appeal active";
+  if (!with_wm()) return;
+  const std::vector<unsigned long> stacking = x_->items(x_->root(), "_NET_CLIENT_LIST_STACKING", "WINDOW");
+  const auto at = [&](XWindow w) { return std::find(stacking.begin(), stacking.end(), w) - stacking.begin(); };
+  EXPECT_GT(at(appeal), at(bar)) << "the appeal over the bar";
+  // Alt+F4 meant for the appeal closes the appeal, and the bar stays.
+  key("F4", "Alt_L");
+  EXPECT_TRUE(gone(appeal));
+  pause(300ms);
+  EXPECT_EQ(shown("MainBar"), bar);
+}
 
 TEST_P(Desktop, ANoticeGivesTheActivationBackToTheWindowThatOpenedIt) {
   const XWindow bar = start_up();

@@ -71,6 +71,9 @@ TEST_F(Shell, StartUpShowsFourNoticesThenTheAppealThenTheBar) {
             (std::vector<ui::NativeCall>{{"MoveWindow", "MainBar", 35, 15, 679, 95},
                                          {"SetWindowPos", "MainBar", 0, 0, 0, 0, ui::InsertAfter::TopMost,
                                           ui::SWP_NOSIZE | ui::SWP_NOMOVE}}));
+  // The appeal made itself the foreground window while it was created: the bar, shown after it,
+  // leaves it active.
+  EXPECT_EQ(ui.get_foreground_window(), ui.get_window_handle("DonationAppeal"));
   // Closing the appeal leaves the bar alone.
   ui.close_box("DonationAppeal");
   ui.process_events();

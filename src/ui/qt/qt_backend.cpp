@@ -105,6 +105,8 @@ void QtBackend::window_closed(WindowState& w) {
 void QtBackend::window_shown(WindowState& w) {
   kit::KitWindow* window = native(w);
   if (!window) return;
+  // Shown beside the window that keeps the activation: no window manager gives it the focus.
+  window->setAttribute(Qt::WA_ShowWithoutActivating, w.show_inactive);
   window->sync_shown(w);
 }
 
