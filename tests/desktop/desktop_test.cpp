@@ -501,6 +501,52 @@ TEST_P(Desktop, TheAppealIsTheActiveWindowWhenStartUpEnds) {
   EXPECT_EQ(shown("MainBar"), bar);
 }
 
+TEST_P(Desktop, AClickNeverMovesAWindowWhereverThePointerGoesAfterIt) {
+  const XWindow bar = start_up();
+  ASSERT_NE(bar, 0u);
+  const XWindow appeal = await("DonationAppeal");
+  ASSERT_NE(appeal, 0u);
+  // A press and release that arrive together, as a touchpad tap or xdotool's click sends them, on
+  // a spot that drags the window; then the pointer moves on with no button held.
+  auto tap_and_move_on = [&](XWindow w, const std::string& window, const std::string& control) {
+    SCOPED_TRACE(window + " " + control);
+    const Rect before = geometry(w);
+    const auto [x, y] = centre(w, window, control);
+    move_to(x, y);
+    x_->button(true);
+    x_->button(false);
+    pause();
+    for (int i = 1; i <= 10; ++i) {
+      x_->motion(x + 25 * i, y + 12 * i);
+      pause(30ms);
+    }
+    pause(300ms);
+    EXPECT_EQ(geometry(w), before);
+  };
+  tap_and_move_on(appeal, "DonationAppeal", "图片框1");
+  tap_and_move_on(appeal, "DonationAppeal", "标签5");
+  close_request(appeal);
+  ASSERT_TRUE(gone(appeal));
+
+  press_bar(bar, "按钮EX1");
+  const XWindow page1 = await("LineupCatalogue");
+  ASSERT_NE(page1, 0u);
+  click(page1, "LineupCatalogue1", "按钮EX4");  // row 1 "使用"
+  const XWindow lineup = await("LineupPage");
+  ASSERT_NE(lineup, 0u);
+  tap_and_move_on(lineup, "LineupPage1", "标签EX1");
+  tap_and_move_on(lineup, "LineupPage1", "图片框EX1");
+  screen("after_taps");
+
+  // A drag still moves it, by as much as the pointer went.
+  Rect expected = geometry(lineup);
+  const auto [x, y] = centre(lineup, "LineupPage1", "标签EX1");
+  drag(x, y, -300, 120);
+  expected.x -= 300;
+  expected.y += 120;
+  EXPECT_TRUE(wait_for([&] { return geometry(lineup) == expected; }, 3s)) << geometry(lineup) << " not " << expected;
+}
+
 TEST_P(Desktop, ANoticeGivesTheActivationBackToTheWindowThatOpenedIt) {
   const XWindow bar = start_up();
   ASSERT_NE(bar, 0u);

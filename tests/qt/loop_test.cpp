@@ -278,5 +278,46 @@ TEST_F(Loops, DraggingMovesMovableWindowsFromAnyPointThatTakesNoClicks) {
   }
 }
 
+TEST_F(Loops, AWindowMovesOnlyOnceThePointerHasGoneTheDragDistanceWithTheButtonDown) {
+  const int far = QApplication::startDragDistance() + 20, near = QApplication::startDragDistance() / 3;
+  enum Step { Press, Release, Move };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Step, QPoint>> steps;  // moves with the button down between press and release
+    QPoint moved_by;
+  };
+  const Case cases[] = {
+      {"a click, then the pointer moves", {{Press, {}}, {Release, {}}, {Move, {far, far}}}, {0, 0}},
+      {"a move shorter than the drag distance", {{Press, {}}, {Move, {near, 0}}, {Release, {near, 0}}}, {0, 0}},
+      {"a drag that goes on past it", {{Press, {}}, {Move, {near, 0}}, {Move, {far, 12}}, {Release, {far, 12}}},
+       {far, 12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.write_property("Main", ui::Prop::Left, 100);
+    ui.write_property("Main", ui::Prop::Top, 100);
+    ui.load_window("Main");
+    QWidget* w = widget("Main");
+    const QPoint press(200, 100);  // the background
+    const QPointF global = w->mapToGlobal(QPointF(press));
+    bool down = false;
+    for (const auto& [step, by] : c.steps) {
+      const QPointF local = QPointF(press + by), at = global + QPointF(by);
+      QEvent::Type type = step == Press ? QEvent::MouseButtonPress
+                          : step == Release ? QEvent::MouseButtonRelease
+                                            : QEvent::MouseMove;
+      down = step == Press || (step == Move && down);
+      QMouseEvent e(type, local, at, step == Move ? Qt::NoButton : Qt::LeftButton,
+                    down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    }
+    const ui::WindowState& state = *ui.window("Main");
+    EXPECT_EQ(QPoint(state.x, state.y), QPoint(100, 100) + c.moved_by);
+    EXPECT_EQ(w->pos(), QPoint(state.x, state.y));
+    ui.destroy_window("Main");
+    ui.run_pending();
+  }
+}
+
 }  // namespace
 }  // namespace qt_test
