@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
@@ -222,7 +223,9 @@ int QtBackend::message_box(const std::string& text, unsigned flags, const std::s
   }
   bool has_cancel = false;
   for (const Choice& c : choices) {
-    box.addButton(c.button)->setText(QString::fromUtf8(c.text));
+    QPushButton* button = box.addButton(c.button);
+    button->setText(QString::fromUtf8(c.text));
+    button->setIcon(QIcon());  // a plain text button, as the platform's
     has_cancel = has_cancel || c.button == QMessageBox::Cancel;
   }
   box.setDefaultButton(choices.front().button);
