@@ -1,4 +1,4 @@
-// The built program on a real X server (Xvfb), once under a window manager (openbox) and once with
+// The built program on a real X server (Xvfb), under two window managers (openbox, xfwm4) and with
 // none: driven with synthetic input (XTest) and checked through what a window manager reads of its
 // windows (transient-for, state, names, icons, geometry, the answer to a close request).
 #include <gtest/gtest.h>
@@ -45,6 +45,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::pair<st
   const pid_t pid = fork();
   if (pid != 0) return pid;
   prctl(PR_SET_PDEATHSIG, SIGKILL);  // nothing outlives a test that was killed
+  setpgid(0, 0);                     // a group of its own, so what it starts is stopped with it
   for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
   if (dir && chdir(dir) != 0) _exit(127);
   const int null = open("/dev/null", O_RDWR);
@@ -62,14 +63,17 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::pair<st
 
 void stop(pid_t& pid, int signal) {
   if (pid <= 0) return;
-  kill(pid, signal);
+  kill(-pid, signal);
   waitpid(pid, nullptr, 0);
   pid = -1;
 }
 
-class Desktop : public ::testing::TestWithParam<bool> {
+// The window manager a test runs under, or none.
+enum class Wm { None, Openbox, Xfwm4 };
+
+class Desktop : public ::testing::TestWithParam<Wm> {
  protected:
-  bool with_wm() const { return GetParam(); }
+  bool with_wm() const { return GetParam() != Wm::None; }
 
   void SetUp() override {
     std::setlocale(LC_CTYPE, "C.UTF-8");
@@ -94,10 +98,15 @@ class Desktop : public ::testing::TestWithParam<bool> {
     ASSERT_NE(mkdtemp(dir_template), nullptr);
     home_ = dir_template;
     if (with_wm()) {
-      wm_ = spawn({"openbox", "--sm-disable"},
-                  {{"DISPLAY", display_}, {"XDG_CONFIG_HOME", home_}, {"XDG_CACHE_HOME", home_}});
+      // xfwm4 reads its settings over a session bus of its own (without the accessibility bus).
+      const std::vector<std::string> command =
+          GetParam() == Wm::Openbox
+              ? std::vector<std::string>{"openbox", "--sm-disable"}
+              : std::vector<std::string>{"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
+      wm_ = spawn(command,
+                  {{"DISPLAY", display_}, {"XDG_CONFIG_HOME", home_}, {"XDG_CACHE_HOME", home_}, {"NO_AT_BRIDGE", "1"}});
       ASSERT_TRUE(wait_for([&] { return x_->window_property(x_->root(), "_NET_SUPPORTING_WM_CHECK") != 0; }))
-          << "openbox did not start";
+          << "the window manager did not start";
     }
     // Started from elsewhere: the program must work from its own folder.
     program_ = spawn({QINGWU_EXE}, {{"DISPLAY", display_}, {"QT_QPA_PLATFORM", "xcb"}}, "/");
@@ -307,9 +316,11 @@ class Desktop : public ::testing::TestWithParam<bool> {
   std::map<std::string, WindowTemplate> templates_;
 };
 
-std::string mode_name(const ::testing::TestParamInfo<bool>& info) { return info.param ? "openbox" : "no_wm"; }
+std::string mode_name(const ::testing::TestParamInfo<Wm>& info) {
+  return info.param == Wm::Openbox ? "openbox" : info.param == Wm::Xfwm4 ? "xfwm4" : "no_wm";
+}
 
-INSTANTIATE_TEST_SUITE_P(Desktop, Desktop, ::testing::Bool(), mode_name);
+INSTANTIATE_TEST_SUITE_P(Desktop, Desktop, ::testing::Values(Wm::None, Wm::Openbox, Wm::Xfwm4), mode_name);
 
 TEST_P(Desktop, TheNoticeBoxMovesByADragFromItsPicturesAndLabels) {
   // The program's folder is its current directory, although it was started from "/".
