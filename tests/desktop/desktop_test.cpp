@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -70,6 +71,9 @@ void stop(pid_t& pid, int signal) {
 
 // The window manager a test runs under, or none.
 enum class Wm { None, Openbox, Xfwm4 };
+
+std::string name_of(Wm wm) { return wm == Wm::Openbox ? "openbox" : wm == Wm::Xfwm4 ? "xfwm4" : "no_wm"; }
+void PrintTo(Wm wm, std::ostream* os) { *os << name_of(wm); }
 
 class Desktop : public ::testing::TestWithParam<Wm> {
  protected:
@@ -316,9 +320,7 @@ class Desktop : public ::testing::TestWithParam<Wm> {
   std::map<std::string, WindowTemplate> templates_;
 };
 
-std::string mode_name(const ::testing::TestParamInfo<Wm>& info) {
-  return info.param == Wm::Openbox ? "openbox" : info.param == Wm::Xfwm4 ? "xfwm4" : "no_wm";
-}
+std::string mode_name(const ::testing::TestParamInfo<Wm>& info) { return name_of(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, Desktop, ::testing::Values(Wm::None, Wm::Openbox, Wm::Xfwm4), mode_name);
 
@@ -521,7 +523,13 @@ TEST_P(Desktop, AClickNeverMovesAWindowWhereverThePointerGoesAfterIt) {
   // a spot that drags the window; then the pointer moves on with no button held.
   auto tap_and_move_on = [&](XWindow w, const std::string& window, const std::string& control) {
     SCOPED_TRACE(window + " " + control);
-    const Rect before = geometry(w);
+    // Where it rests once its frame has been fitted (a window just mapped may still be adjusted).
+    Rect before = geometry(w);
+    wait_for([&] {
+      pause(150ms);
+      const Rect now = geometry(w);
+      return std::exchange(before, now) == now;
+    });
     const auto [x, y] = centre(w, window, control);
     move_to(x, y);
     x_->button(true);
