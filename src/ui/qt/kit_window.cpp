@@ -426,14 +426,26 @@ void KitWindow::mousePressEvent(QMouseEvent* e) {
   }
   // A press that reaches the window missed every control that takes clicks (those keep their
   // presses): the background, the skin's title band, a picture, a label or a group box.
-  if (!movable_) return;
-  if (windowHandle() && windowHandle()->startSystemMove()) return;
-  drag_offset_ = e->globalPosition().toPoint() - pos();  // no window manager help: move it ourselves
+  // The move starts only once the pointer has gone the platform's drag distance with the button
+  // still down: a click, even one whose press and release arrive together, never moves the window
+  // (a window manager told to move it after the release would leave it following the pointer).
+  if (movable_) drag_from_ = e->globalPosition().toPoint();
 }
 
 void KitWindow::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint at = e->globalPosition().toPoint();
+  if (drag_from_ && !(e->buttons() & Qt::LeftButton)) drag_from_.reset();  // the release went elsewhere
+  if (drag_from_ && (at - *drag_from_).manhattanLength() >= QApplication::startDragDistance()) {
+    const QPoint from = *drag_from_;
+    drag_from_.reset();
+    // The window manager moves it as from the press, so the pressed point stays under the pointer.
+    if (x11::start_move(windowHandle(), from) || (windowHandle() && windowHandle()->startSystemMove())) return;
+    drag_offset_ = from - pos();  // no window manager help: move it ourselves
+    move(at - *drag_offset_);
+    return;
+  }
   if (drag_offset_) {
-    move(e->globalPosition().toPoint() - *drag_offset_);
+    move(at - *drag_offset_);
     return;
   }
   if (skin_close_) {
@@ -448,6 +460,7 @@ void KitWindow::mouseMoveEvent(QMouseEvent* e) {
 
 void KitWindow::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
+  drag_from_.reset();
   if (drag_offset_) {
     drag_offset_.reset();
     report_position();
