@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cwctype>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -304,9 +305,17 @@ struct WinHttpTransport::Api {
   }
 };
 
+struct WinHttpTransport::Target {
+  bool secure = false;
+  std::wstring host;
+  int port = 0;
+  std::wstring object;  // path and query as the caller or the server wrote them
+};
+
 struct WinHttpTransport::Session {
   HINTERNET handle = nullptr;
   bool named_proxy = false;
+  bool proxy_http_only = false;  // named as "http=host:port"
   int receive_ms = 30000;
   long long total_ms = 120000;  // the four timeouts added up: no exchange lasts longer
 };
@@ -365,21 +374,27 @@ class Inflater {
 };
 
 struct WinHttpTransport::Request {
-  HINTERNET handle = nullptr;
+  HINTERNET handle = nullptr;          // the current hop's
+  HINTERNET hop_connection = nullptr;  // opened for the current hop after a redirect
   Handle connection = 0;
-  bool secure = false;
-  bool head = false;  // a HEAD request: no body follows any response
-  std::size_t head_bytes = 0;  // the request line and header lines, as they will go out
+  HINTERNET session = nullptr;
+  bool named_proxy = false, proxy_http_only = false;
+  std::wstring verb;
+  Target first;   // where the request went first: the caller's credentials go nowhere else
+  Target target;  // where the current hop goes
+  std::optional<std::pair<std::wstring, std::wstring>> server_credentials, proxy_credentials;
+  std::wstring headers;  // the caller's lines, CRLF after each
+  std::string body;
+  bool follow = true;
+  int hops = 0;
   std::size_t body_limit = std::string().max_size();
-  DWORD disabled = WINHTTP_DISABLE_COOKIES;  // features turned off
 
   bool sent = false, received = false;
   Clock::time_point deadline;
   int receive_ms = 30000;
-  std::wstring raw_headers;  // the final response's, CRLF after each line and a blank line
+  std::wstring raw_headers;  // the latest response's, CRLF after each line and a blank line
 
   // The body as it arrives.
-  bool body_expected = true;
   std::optional<unsigned long long> declared;  // Content-Length, when it counts
   unsigned long long raw_read = 0;             // bytes WinHTTP handed over
   std::vector<std::wstring> codings;           // transfer codings left for this transport, in order sent
@@ -395,6 +410,10 @@ struct WinHttpTransport::Request {
   bool over_limit = false;
 
   std::size_t ready_size() const { return ready.size() - ready_pos; }
+
+  long long ms_left() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  }
 
   // Hands decoded bytes on, within the limit; false once past it.
   bool take(const char* data, std::size_t n) {
@@ -422,13 +441,27 @@ struct WinHttpTransport::Request {
     if (!dechunker->feed(data, n, plain)) return false;
     return plain.empty() || inflate_from(0, plain.data(), plain.size());
   }
+
+  // The request line and header lines as they will go out, in bytes.
+  std::size_t head_bytes(std::wstring_view object) const {
+    const std::size_t host = utf8(target.host).size() + 6;
+    std::size_t n = verb.size() + 1 + object.size() + 11 + 6 + host + 2 + utf8(headers).size() + 2;
+    if (named_proxy && !target.secure) n += 7 + host;  // the whole URL names the target
+    for (const auto* c : {&server_credentials, &proxy_credentials})
+      if (*c) n += 27 + (utf8((*c)->first).size() + 1 + utf8((*c)->second).size() + 2) / 3 * 4;
+    if (!body.empty()) n += 18 + std::to_string(body.size()).size();
+    return n;
+  }
 };
 
 WinHttpTransport::WinHttpTransport(std::wstring library) : library_(std::move(library)) {}
 
 WinHttpTransport::~WinHttpTransport() {
   if (!api_) return;
-  for (auto& [h, r] : requests_) api_->close_handle(r->handle);
+  for (auto& [h, r] : requests_) {
+    api_->close_handle(r->handle);
+    if (r->hop_connection) api_->close_handle(r->hop_connection);
+  }
   for (auto& [h, c] : connections_) api_->close_handle(c->handle);
   for (auto& [h, s] : sessions_) api_->close_handle(s->handle);
 }
@@ -451,9 +484,7 @@ bool WinHttpTransport::check_platform() {
   return api_->check_platform() != FALSE || fail_last();
 }
 
-bool WinHttpTransport::crack_url(const WideBytes& url_bytes, UrlComponents& parts) {
-  if (!api_) return fail(ERROR_WINHTTP_NOT_INITIALIZED);
-  const std::wstring url = wide(url_bytes);
+bool WinHttpTransport::crack(const std::wstring& url, Target& target, std::wstring& path, std::wstring& extra) {
   if (url.empty() || url.find(L'\0') != std::wstring::npos) return fail(ERROR_WINHTTP_INVALID_URL);
   URL_COMPONENTS uc{};
   uc.dwStructSize = sizeof uc;
@@ -493,11 +524,25 @@ bool WinHttpTransport::crack_url(const WideBytes& url_bytes, UrlComponents& part
   }
   if (port_number != uc.nPort) return fail(ERROR_WINHTTP_INVALID_URL);
 
-  parts.scheme = uc.nScheme == INTERNET_SCHEME_HTTPS ? UrlScheme::Https : UrlScheme::Http;
-  parts.host = bytes_of(std::wstring_view(uc.lpszHostName, uc.dwHostNameLength));
-  parts.port = port_number;
-  parts.path = uc.lpszUrlPath ? bytes_of(std::wstring_view(uc.lpszUrlPath, uc.dwUrlPathLength)) : WideBytes();
-  parts.extra_info = uc.lpszExtraInfo ? bytes_of(std::wstring_view(uc.lpszExtraInfo, uc.dwExtraInfoLength)) : WideBytes();
+  target.secure = uc.nScheme == INTERNET_SCHEME_HTTPS;
+  target.host.assign(uc.lpszHostName, uc.dwHostNameLength);
+  target.port = port_number;
+  path = uc.lpszUrlPath ? std::wstring(uc.lpszUrlPath, uc.dwUrlPathLength) : std::wstring();
+  extra = uc.lpszExtraInfo ? std::wstring(uc.lpszExtraInfo, uc.dwExtraInfoLength) : std::wstring();
+  target.object = (path.empty() ? L"/" : path) + extra;
+  return true;
+}
+
+bool WinHttpTransport::crack_url(const WideBytes& url_bytes, UrlComponents& parts) {
+  if (!api_) return fail(ERROR_WINHTTP_NOT_INITIALIZED);
+  Target target;
+  std::wstring path, extra;
+  if (!crack(wide(url_bytes), target, path, extra)) return false;
+  parts.scheme = target.secure ? UrlScheme::Https : UrlScheme::Http;
+  parts.host = bytes_of(target.host);
+  parts.port = target.port;
+  parts.path = bytes_of(path);
+  parts.extra_info = bytes_of(extra);
   return true;
 }
 
@@ -507,8 +552,14 @@ HttpTransport::Handle WinHttpTransport::open_session(ProxyAccess access, const W
   // No agent string: the caller's User-Agent line is the one sent. Proxies set for the system or
   // the environment are never used; only the one named here.
   if (access == ProxyAccess::Named) {
-    const std::wstring proxy = wide(proxy_name);
-    if (proxy.empty() || proxy == L"http=") return fail(ERROR_INVALID_PARAMETER);
+    std::wstring proxy = wide(proxy_name);
+    // Not every WinHTTP reads the "http=" form, so the proxy is named plainly and kept off
+    // HTTPS requests here.
+    if (proxy.size() >= 5 && iequals(std::wstring_view(proxy).substr(0, 5), L"http=")) {
+      proxy.erase(0, 5);
+      s->proxy_http_only = true;
+    }
+    if (proxy.empty() || proxy.find(L'\0') != std::wstring::npos) return fail(ERROR_INVALID_PARAMETER);
     s->named_proxy = true;
     s->handle = api_->open(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0);
   } else {
@@ -548,44 +599,49 @@ HttpTransport::Handle WinHttpTransport::connect(Handle session, const WideBytes&
   return h;
 }
 
+bool WinHttpTransport::open_hop(Request& r, void* connection) {
+  const std::wstring object = escape_object_name(r.target.object);
+  r.handle = api_->open_request(static_cast<HINTERNET>(connection), r.verb.c_str(), object.c_str(), nullptr,
+                                WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                (r.target.secure ? WINHTTP_FLAG_SECURE : 0) | WINHTTP_FLAG_ESCAPE_DISABLE |
+                                    WINHTTP_FLAG_ESCAPE_DISABLE_QUERY);
+  if (!r.handle) return fail_last();
+  // No cookie store, as on the other platform, whether or not the caller asks; redirects are
+  // followed here rather than by WinHTTP, which follows some to other schemes as paths and
+  // takes the caller's credentials to other hosts.
+  if (!api_->set_dword(r.handle, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS))
+    return fail_last();
+  // The user's own Windows logon is never offered to a server that asks for it; a client that
+  // cannot be told so has no such logon to offer.
+  api_->set_dword(r.handle, WINHTTP_OPTION_AUTOLOGON_POLICY, WINHTTP_AUTOLOGON_SECURITY_LEVEL_HIGH);
+  if (r.target.secure && r.proxy_http_only) {
+    WINHTTP_PROXY_INFO direct{WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr};
+    if (!api_->set_option(r.handle, WINHTTP_OPTION_PROXY, &direct, sizeof direct)) return fail_last();
+  }
+  return true;
+}
+
 HttpTransport::Handle WinHttpTransport::open_request(Handle connection, const WideBytes& verb_bytes,
                                                      const WideBytes& object_bytes, bool secure) {
   auto it = connections_.find(connection);
   if (it == connections_.end()) return fail(ERROR_INVALID_HANDLE);
   const Connection& c = *it->second;
-  const std::wstring verb = wide(verb_bytes);
-  const std::wstring object = wide(object_bytes);
-  if (!is_token(verb) || !object.starts_with(L'/') || object.find(L'\0') != std::wstring::npos)
-    return fail(ERROR_INVALID_PARAMETER);
-  const std::wstring escaped = escape_object_name(object);
-
+  const Session& s = *sessions_.at(c.session);
   auto r = std::make_unique<Request>();
-  r->handle = api_->open_request(c.handle, verb.c_str(), escaped.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                 WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                 (secure ? WINHTTP_FLAG_SECURE : 0) | WINHTTP_FLAG_ESCAPE_DISABLE |
-                                     WINHTTP_FLAG_ESCAPE_DISABLE_QUERY);
-  if (!r->handle) return fail_last();
-  // No cookie store, as on the other platform, whether or not the caller asks; redirects as
-  // libcurl takes them: up to ten, between http and https either way. WinHTTP never follows one
-  // to another scheme.
-  if (!api_->set_dword(r->handle, WINHTTP_OPTION_DISABLE_FEATURE, r->disabled) ||
-      !api_->set_dword(r->handle, WINHTTP_OPTION_REDIRECT_POLICY, WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS) ||
-      !api_->set_dword(r->handle, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, kMaxRedirects)) {
-    fail_last();
-    api_->close_handle(r->handle);
+  r->verb = wide(verb_bytes);
+  const std::wstring object = wide(object_bytes);
+  if (!is_token(r->verb) || !object.starts_with(L'/') || object.find(L'\0') != std::wstring::npos)
+    return fail(ERROR_INVALID_PARAMETER);
+  r->connection = connection;
+  r->session = s.handle;
+  r->named_proxy = s.named_proxy;
+  r->proxy_http_only = s.proxy_http_only;
+  r->target = Target{secure, c.host, c.port, object};
+  r->first = r->target;
+  if (!open_hop(*r, c.handle)) {
+    if (r->handle) api_->close_handle(r->handle);
     return 0;
   }
-  // The user's own Windows logon is never offered to a server that asks for it; a client that
-  // cannot be told so has no such logon to offer.
-  api_->set_dword(r->handle, WINHTTP_OPTION_AUTOLOGON_POLICY, WINHTTP_AUTOLOGON_SECURITY_LEVEL_HIGH);
-
-  const Session& s = *sessions_.at(c.session);
-  r->connection = connection;
-  r->secure = secure;
-  r->head = verb == L"HEAD";
-  // The request line as sent: through a proxy, plain HTTP names the whole URL.
-  r->head_bytes = verb.size() + 1 + escaped.size() + 11 + 6 + utf8(c.host).size() + 8;
-  if (s.named_proxy && !secure) r->head_bytes += 7 + utf8(c.host).size() + 6;
   const Handle h = next_handle_++;
   requests_[h] = std::move(r);
   return h;
@@ -597,22 +653,24 @@ bool WinHttpTransport::set_credentials(Handle h, AuthTarget target, const WideBy
   const std::wstring u = wide(user), p = wide(password);
   const DWORD to = target == AuthTarget::Proxy ? WINHTTP_AUTH_TARGET_PROXY : WINHTTP_AUTH_TARGET_SERVER;
   if (!api_->set_credentials(r->handle, to, WINHTTP_AUTH_SCHEME_BASIC, u.c_str(), p.c_str(), nullptr)) return fail_last();
-  // "Authorization: Basic " and the base64 of "user:password".
-  r->head_bytes += 21 + (utf8(u).size() + 1 + utf8(p).size() + 2) / 3 * 4 + 2 + (target == AuthTarget::Proxy ? 6 : 0);
+  (target == AuthTarget::Proxy ? r->proxy_credentials : r->server_credentials) = std::make_pair(u, p);
   return true;
+}
+
+bool WinHttpTransport::require_certificates(void* handle) {
+  // WinHTTP checks the chain and the name unless told to ignore a fault: nothing may be ignored.
+  DWORD flags = 0, size = sizeof flags;
+  if (!api_->query_option(static_cast<HINTERNET>(handle), WINHTTP_OPTION_SECURITY_FLAGS, &flags, &size)) return fail_last();
+  constexpr DWORD kIgnoring = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE |
+                              SECURITY_FLAG_IGNORE_CERT_CN_INVALID | SECURITY_FLAG_IGNORE_CERT_DATE_INVALID;
+  if ((flags & kIgnoring) == 0) return true;
+  return api_->set_dword(static_cast<HINTERNET>(handle), WINHTTP_OPTION_SECURITY_FLAGS, flags & ~kIgnoring) || fail_last();
 }
 
 bool WinHttpTransport::require_valid_certificates(Handle h) {
   Request* r = request(h);
   if (!r) return fail(ERROR_INVALID_HANDLE);
-  // WinHTTP checks the chain and the name unless told to ignore a fault: nothing may be ignored.
-  if (!r->secure) return true;
-  DWORD flags = 0, size = sizeof flags;
-  if (!api_->query_option(r->handle, WINHTTP_OPTION_SECURITY_FLAGS, &flags, &size)) return fail_last();
-  constexpr DWORD kIgnoring = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE |
-                              SECURITY_FLAG_IGNORE_CERT_CN_INVALID | SECURITY_FLAG_IGNORE_CERT_DATE_INVALID;
-  if ((flags & kIgnoring) == 0) return true;
-  return api_->set_dword(r->handle, WINHTTP_OPTION_SECURITY_FLAGS, flags & ~kIgnoring) || fail_last();
+  return !r->target.secure || require_certificates(r->handle);
 }
 
 bool WinHttpTransport::disable_cookies(Handle h) {
@@ -623,9 +681,7 @@ bool WinHttpTransport::disable_cookies(Handle h) {
 bool WinHttpTransport::disable_redirects(Handle h) {
   Request* r = request(h);
   if (!r) return fail(ERROR_INVALID_HANDLE);
-  const DWORD disabled = r->disabled | WINHTTP_DISABLE_REDIRECTS;
-  if (!api_->set_dword(r->handle, WINHTTP_OPTION_DISABLE_FEATURE, disabled)) return fail_last();
-  r->disabled = disabled;
+  r->follow = false;
   return true;
 }
 
@@ -634,7 +690,6 @@ bool WinHttpTransport::add_headers(Handle h, const WideBytes& headers) {
   if (!r) return fail(ERROR_INVALID_HANDLE);
   const std::wstring block = wide(headers);
   std::wstring lines;
-  std::size_t bytes = 0;
   for (std::size_t from = 0; from <= block.size();) {
     std::size_t end = block.find(L"\r\n", from);
     if (end == std::wstring::npos) end = block.size();
@@ -648,17 +703,35 @@ bool WinHttpTransport::add_headers(Handle h, const WideBytes& headers) {
       return fail(ERROR_WINHTTP_INVALID_HEADER);
     lines.append(line);
     lines += L"\r\n";
-    bytes += utf8(line).size() + 2;
   }
   if (lines.empty()) return true;
   if (!api_->add_request_headers(r->handle, lines.c_str(), static_cast<DWORD>(lines.size()), WINHTTP_ADDREQ_FLAG_ADD))
     return fail_last();
-  r->head_bytes += bytes;
+  r->headers += lines;
   return true;
 }
 
 void WinHttpTransport::limit_body(Handle h, std::size_t bytes) {
   if (Request* r = request(h)) r->body_limit = bytes;
+}
+
+bool WinHttpTransport::send_hop(Request& r) {
+  // A request head past the bound is never built, so nothing of it goes out.
+  if (r.head_bytes(escape_object_name(r.target.object)) > kMostRequestHead) return fail(ERROR_WINHTTP_HEADER_SIZE_OVERFLOW);
+  if (r.body.size() > MAXDWORD) return fail(ERROR_INVALID_PARAMETER);
+  const long long left = r.ms_left();
+  if (left <= 0) return fail(ERROR_WINHTTP_TIMEOUT);
+  // WinHTTP's receive timeout does not bound the wait for the headers, and Wine takes this one
+  // only when the request goes out.
+  const DWORD wait = static_cast<DWORD>(std::min<long long>(left, r.receive_ms));
+  if (!api_->set_dword(r.handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, wait) ||
+      !api_->set_dword(r.handle, WINHTTP_OPTION_RECEIVE_TIMEOUT, wait))
+    return fail_last();
+  const DWORD length = static_cast<DWORD>(r.body.size());
+  if (!api_->send_request(r.handle, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                          r.body.empty() ? WINHTTP_NO_REQUEST_DATA : r.body.data(), length, length, 0))
+    return fail_last();
+  return true;
 }
 
 bool WinHttpTransport::send(Handle h, const std::string& body) {
@@ -667,41 +740,20 @@ bool WinHttpTransport::send(Handle h, const std::string& body) {
   if (r->sent) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
   r->sent = true;
   const Session& s = *sessions_.at(connections_.at(r->connection)->session);
-  // A request head past the bound is never built, so nothing of it goes out.
-  if (r->head_bytes + (body.empty() ? 0 : 16 + std::to_string(body.size()).size()) > kMostRequestHead)
-    return fail(ERROR_WINHTTP_HEADER_SIZE_OVERFLOW);
-  if (body.size() > MAXDWORD) return fail(ERROR_INVALID_PARAMETER);
+  r->body = body;
   r->receive_ms = s.receive_ms;
   r->deadline = Clock::now() + std::chrono::milliseconds(s.total_ms);
-  // WinHTTP's receive timeout does not bound the wait for the headers, and Wine takes this one
-  // only when the request goes out.
-  if (!api_->set_dword(r->handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, static_cast<DWORD>(s.receive_ms)))
-    return fail_last();
-  const DWORD length = static_cast<DWORD>(body.size());
-  if (!api_->send_request(r->handle, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                          body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data()), length, length, 0))
-    return fail_last();
-  return true;
+  return send_hop(*r);
 }
 
-bool WinHttpTransport::receive_response(Handle h) {
-  Request* r = request(h);
-  if (!r) return fail(ERROR_INVALID_HANDLE);
-  if (!r->sent || r->received) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
-  // The wait for the headers ends with the receive timeout or the time left, the sooner.
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(r->deadline - Clock::now()).count();
-  if (left <= 0) return fail(ERROR_WINHTTP_TIMEOUT);
-  const DWORD wait = static_cast<DWORD>(std::min<long long>(left, r->receive_ms));
-  api_->set_dword(r->handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, wait);
-  api_->set_dword(r->handle, WINHTTP_OPTION_RECEIVE_TIMEOUT, wait);
-  if (!api_->receive_response(r->handle, nullptr)) return fail_last();
-
+bool WinHttpTransport::take_response(Request& r) {
+  if (!api_->receive_response(r.handle, nullptr)) return fail_last();
   DWORD size = 0;
-  api_->query_headers(r->handle, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+  api_->query_headers(r.handle, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
                       &size, WINHTTP_NO_HEADER_INDEX);
   if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size < 2) return fail_last();
   std::wstring raw(size / 2, L'\0');
-  if (!api_->query_headers(r->handle, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, raw.data(), &size,
+  if (!api_->query_headers(r.handle, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, raw.data(), &size,
                            WINHTTP_NO_HEADER_INDEX))
     return fail_last();
   raw.resize(std::min<std::size_t>(size / 2, raw.size()));
@@ -709,21 +761,124 @@ bool WinHttpTransport::receive_response(Handle h) {
   // Only a header block that arrived whole is a response, as libcurl has it. WinHTTP hands on a
   // block cut short, and one cut at a zero byte in a header, without the blank line at its end.
   if (raw.find(L'\0') != std::wstring::npos || !raw.starts_with(L"HTTP/") || raw.size() < 12 ||
-      !raw.ends_with(L"\r\n\r\n"))
+      !raw.ends_with(L"\r\n\r\n") || !std::all_of(raw.begin() + 9, raw.begin() + 12, is_digit))
     return fail(ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+  r.raw_headers = std::move(raw);
+  return true;
+}
 
-  // What the body will be: how long, and which codings are left on it.
-  const std::wstring_view code(raw.data() + 9, 3);
-  const bool no_body = r->head || code.starts_with(L'1') || code == L"204" || code == L"304";
-  r->body_expected = !no_body;
-  bool chunked_only = false;
-  for (std::size_t from = raw.find(L"\r\n"); from != std::wstring::npos && from + 2 < raw.size();) {
+namespace {
+
+// Each header line of a raw block: name and value, the value trimmed.
+template <class Visit>
+void each_header(std::wstring_view raw, Visit&& visit) {
+  for (std::size_t from = raw.find(L"\r\n"); from != std::wstring_view::npos && from + 2 < raw.size();) {
     const std::size_t end = raw.find(L"\r\n", from + 2);
-    const std::wstring_view line(raw.data() + from + 2, (end == std::wstring::npos ? raw.size() : end) - from - 2);
+    const std::wstring_view line = raw.substr(from + 2, (end == std::wstring_view::npos ? raw.size() : end) - from - 2);
     from = end;
     const std::size_t colon = line.find(L':');
-    if (colon == std::wstring_view::npos) continue;
-    const std::wstring_view name = line.substr(0, colon), value = line.substr(colon + 1);
+    if (colon != std::wstring_view::npos) visit(line.substr(0, colon), trim(line.substr(colon + 1)));
+  }
+}
+
+bool has_scheme(std::wstring_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && (std::iswalnum(s[i]) || s[i] == L'+' || s[i] == L'-' || s[i] == L'.')) ++i;
+  return i > 0 && i < s.size() && s[i] == L':' && std::iswalpha(s[0]);
+}
+
+}  // namespace
+
+bool WinHttpTransport::redirect_target(const Request& r, Target& to, bool& follow) {
+  follow = false;
+  const int code = std::stoi(r.raw_headers.substr(9, 3));
+  if (!r.follow || code < 300 || code > 399) return true;
+  std::optional<std::wstring> location;
+  each_header(r.raw_headers, [&](std::wstring_view name, std::wstring_view value) {
+    if (!location && iequals(name, L"Location")) location = std::wstring(value);
+  });
+  // Any 3xx naming a target is followed, as libcurl does.
+  if (!location || location->empty()) return true;
+  std::wstring_view loc(*location);
+  loc = loc.substr(0, std::min(loc.find(L'#'), loc.size()));
+  std::wstring path, extra;
+  if (loc.starts_with(L"//")) {
+    if (!crack((r.target.secure ? L"https:" : L"http:") + std::wstring(loc), to, path, extra)) return false;
+  } else if (has_scheme(loc)) {
+    if (!crack(std::wstring(loc), to, path, extra)) return false;  // only http and https
+  } else {
+    to = r.target;
+    const std::wstring_view base = std::wstring_view(r.target.object).substr(0, r.target.object.find_first_of(L"?#"));
+    if (loc.starts_with(L'/'))
+      to.object = loc;
+    else if (loc.starts_with(L'?'))
+      to.object = std::wstring(base) + std::wstring(loc);
+    else
+      to.object = std::wstring(base.substr(0, base.rfind(L'/') + 1)) + std::wstring(loc);
+  }
+  follow = true;
+  return true;
+}
+
+bool WinHttpTransport::receive_response(Handle h) {
+  Request* r = request(h);
+  if (!r) return fail(ERROR_INVALID_HANDLE);
+  if (!r->sent || r->received) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+  if (!take_response(*r)) return false;
+  for (;;) {
+    Target to;
+    bool follow = false;
+    if (!redirect_target(*r, to, follow)) return fail(ERROR_WINHTTP_REDIRECT_FAILED);
+    if (!follow) break;
+    if (++r->hops > static_cast<int>(kMaxRedirects)) return fail(ERROR_WINHTTP_REDIRECT_FAILED);
+    // A POST answered by 301 to 303, and anything but HEAD answered by 303, goes on as a GET.
+    const int code = std::stoi(r->raw_headers.substr(9, 3));
+    if ((code == 303 && r->verb != L"HEAD") || ((code == 301 || code == 302) && r->verb == L"POST")) {
+      r->verb = L"GET";
+      r->body.clear();
+    }
+    // The caller's credentials and cookies go only where the caller sent them.
+    const bool first_host = to.secure == r->first.secure && iequals(to.host, r->first.host) && to.port == r->first.port;
+    api_->close_handle(r->handle);
+    r->handle = nullptr;
+    if (r->hop_connection) api_->close_handle(r->hop_connection);
+    r->hop_connection = api_->connect(r->session, to.host.c_str(), static_cast<INTERNET_PORT>(to.port), 0);
+    if (!r->hop_connection) return fail_last();
+    r->target = to;
+    if (!open_hop(*r, r->hop_connection)) return false;
+    if (!first_host) {
+      r->server_credentials.reset();
+      std::wstring kept;
+      for (std::size_t from = 0; from < r->headers.size();) {
+        const std::size_t end = r->headers.find(L"\r\n", from) + 2;
+        const std::wstring_view line = std::wstring_view(r->headers).substr(from, end - from);
+        const std::wstring_view name = line.substr(0, line.find(L':'));
+        if (!iequals(name, L"Authorization") && !iequals(name, L"Cookie")) kept += line;
+        from = end;
+      }
+      r->headers = std::move(kept);
+    }
+    for (const auto& [c, target] : {std::pair{&r->server_credentials, WINHTTP_AUTH_TARGET_SERVER},
+                                    std::pair{&r->proxy_credentials, WINHTTP_AUTH_TARGET_PROXY}})
+      if (*c && !api_->set_credentials(r->handle, target, WINHTTP_AUTH_SCHEME_BASIC, (*c)->first.c_str(),
+                                       (*c)->second.c_str(), nullptr))
+        return fail_last();
+    if (to.secure && !require_certificates(r->handle)) return false;
+    if (!r->headers.empty() && !api_->add_request_headers(r->handle, r->headers.c_str(), static_cast<DWORD>(r->headers.size()),
+                                                          WINHTTP_ADDREQ_FLAG_ADD))
+      return fail_last();
+    if (!send_hop(*r) || !take_response(*r)) return false;
+  }
+  r->received = true;
+
+  // What the body will be: how long, and which codings are left on it.
+  const std::wstring& raw = r->raw_headers;
+  const std::wstring_view code(raw.data() + 9, 3);
+  if (r->verb == L"HEAD" || code.starts_with(L'1') || code == L"204" || code == L"304") {
+    r->ended = true;
+    return true;
+  }
+  each_header(raw, [&](std::wstring_view name, std::wstring_view value) {
     if (iequals(name, L"Content-Length")) {
       if (!r->declared) r->declared = parse_count(value);
     } else if (iequals(name, L"Transfer-Encoding")) {
@@ -734,20 +889,12 @@ bool WinHttpTransport::receive_response(Handle h) {
         at = comma + 1;
       }
     }
-  }
+  });
   if (!r->codings.empty()) {
     r->declared.reset();  // a transfer coding sets the length
-    chunked_only = r->codings.size() == 1 && iequals(r->codings[0], L"chunked");
-    if (chunked_only) r->codings.clear();  // WinHTTP takes that one off itself
+    // WinHTTP takes a lone chunked coding off itself.
+    if (r->codings.size() == 1 && iequals(r->codings[0], L"chunked")) r->codings.clear();
   }
-  r->raw_headers = std::move(raw);
-  r->received = true;
-  if (no_body) {
-    r->codings.clear();
-    r->ended = true;
-    return true;
-  }
-
   if (!r->codings.empty()) {
     // The last coding applied is taken off first; chunked framing can only be last.
     bool known = r->codings.size() <= kMostCodings;
@@ -765,6 +912,7 @@ bool WinHttpTransport::receive_response(Handle h) {
     }
     // A coding nobody can take off: the headers stand, the body cannot be read.
     if (!known) {
+      last_error_ = ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
       r->failed = r->ended = true;
       return true;
     }
@@ -900,6 +1048,7 @@ bool WinHttpTransport::close(Handle h) {
   HINTERNET handle = nullptr;
   if (auto it = requests_.find(h); it != requests_.end()) {
     handle = it->second->handle;
+    if (it->second->hop_connection) api_->close_handle(it->second->hop_connection);
     requests_.erase(it);
   } else if (auto c = connections_.find(h); c != connections_.end()) {
     handle = c->second->handle;

@@ -61,10 +61,21 @@ class WinHttpTransport : public HttpTransport {
   struct Session;
   struct Connection;
   struct Request;
+  struct Target;
 
   Request* request(Handle h);
   bool fail(unsigned long error);
   bool fail_last();
+  // The parts of an absolute http or https URL; false, with the error set, for any other.
+  bool crack(const std::wstring& url, Target& target, std::wstring& path, std::wstring& extra);
+  // A WinHTTP request for the request's current target, with every setting the caller made.
+  bool open_hop(Request& r, void* connection);
+  bool send_hop(Request& r);
+  // Waits for the current hop's response and takes in its header block.
+  bool take_response(Request& r);
+  // Where the response just taken in sends the request, when it is a redirect to follow.
+  bool redirect_target(const Request& r, Target& to, bool& follow);
+  bool require_certificates(void* request);
   // Takes in body bytes until some are ready or the body ended or failed.
   void fill(Request& r);
 
