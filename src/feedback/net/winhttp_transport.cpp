@@ -222,6 +222,53 @@ std::optional<bool> looks_chunked(std::string_view s, bool ended) {
   return ended || s.size() > 1024 ? std::optional<bool>(false) : std::nullopt;
 }
 
+std::string base64(std::string_view in) {
+  static const char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, in.size() - i);
+    unsigned v = 0;
+    for (std::size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(in[i + k]) : 0);
+    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? table[v >> (18 - 6 * k) & 63] : '=';
+  }
+  return out;
+}
+
+std::wstring decode(UINT code_page, std::string_view bytes, DWORD flags = 0) {
+  if (bytes.empty()) return {};
+  const int n = ::MultiByteToWideChar(code_page, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring out(n > 0 ? n : 0, L'\0');
+  if (n > 0) ::MultiByteToWideChar(code_page, flags, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+  return out;
+}
+
+// The bytes WinHTTP read a header block from, when its text tells them for certain: each
+// character a byte (ISO 8859-1), or the text in the ANSI code page (as Wine reads it) when that
+// gives it back unchanged.
+std::optional<std::string> wire_bytes(std::wstring_view text) {
+  if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; })) return std::nullopt;  // nothing to do
+  if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c <= 0xFF; }))
+    return std::string(text.begin(), text.end());
+  BOOL lossy = FALSE;
+  const int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr,
+                                      0, nullptr, &lossy);
+  if (n <= 0 || lossy) return std::nullopt;
+  std::string bytes(n, '\0');
+  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), bytes.data(), n,
+                        nullptr, &lossy);
+  if (lossy || decode(CP_ACP, bytes) != text) return std::nullopt;
+  return bytes;
+}
+
+// A header block's text as the libcurl transport makes it: its bytes read as UTF-8 when they
+// are such, else as code page 936.
+std::wstring header_text(std::wstring text) {
+  const std::optional<std::string> bytes = wire_bytes(text);
+  if (!bytes) return text;
+  std::wstring utf = decode(CP_UTF8, *bytes, MB_ERR_INVALID_CHARS);
+  return !utf.empty() ? utf : decode(936, *bytes);
+}
+
 }  // namespace
 
 // The WinHTTP functions used, found in the library when the first request is made.
@@ -647,6 +694,18 @@ HttpTransport::Handle WinHttpTransport::open_request(Handle connection, const Wi
   return h;
 }
 
+bool WinHttpTransport::proxy_authorization(Request& r) {
+  // WinHTTP answers a proxy's challenge but does not send the credentials before one, as the
+  // other platform does; a plain-HTTP request through the proxy carries them from the start.
+  // (A tunnel for HTTPS takes no header of this request: one added here would reach the server.)
+  if (!r.proxy_credentials || !r.named_proxy || r.target.secure) return true;
+  const std::wstring line = L"Proxy-Authorization: Basic " +
+                            decode(CP_UTF8, base64(utf8(r.proxy_credentials->first) + ":" + utf8(r.proxy_credentials->second))) +
+                            L"\r\n";
+  return api_->add_request_headers(r.handle, line.c_str(), static_cast<DWORD>(line.size()),
+                                   WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE) != FALSE;
+}
+
 bool WinHttpTransport::set_credentials(Handle h, AuthTarget target, const WideBytes& user, const WideBytes& password) {
   Request* r = request(h);
   if (!r) return fail(ERROR_INVALID_HANDLE);
@@ -654,7 +713,7 @@ bool WinHttpTransport::set_credentials(Handle h, AuthTarget target, const WideBy
   const DWORD to = target == AuthTarget::Proxy ? WINHTTP_AUTH_TARGET_PROXY : WINHTTP_AUTH_TARGET_SERVER;
   if (!api_->set_credentials(r->handle, to, WINHTTP_AUTH_SCHEME_BASIC, u.c_str(), p.c_str(), nullptr)) return fail_last();
   (target == AuthTarget::Proxy ? r->proxy_credentials : r->server_credentials) = std::make_pair(u, p);
-  return true;
+  return (target == AuthTarget::Server || proxy_authorization(*r)) || fail_last();
 }
 
 bool WinHttpTransport::require_certificates(void* handle) {
@@ -763,7 +822,7 @@ bool WinHttpTransport::take_response(Request& r) {
   if (raw.find(L'\0') != std::wstring::npos || !raw.starts_with(L"HTTP/") || raw.size() < 12 ||
       !raw.ends_with(L"\r\n\r\n") || !std::all_of(raw.begin() + 9, raw.begin() + 12, is_digit))
     return fail(ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
-  r.raw_headers = std::move(raw);
+  r.raw_headers = header_text(std::move(raw));
   return true;
 }
 
@@ -863,6 +922,7 @@ bool WinHttpTransport::receive_response(Handle h) {
       if (*c && !api_->set_credentials(r->handle, target, WINHTTP_AUTH_SCHEME_BASIC, (*c)->first.c_str(),
                                        (*c)->second.c_str(), nullptr))
         return fail_last();
+    if (!proxy_authorization(*r)) return fail_last();
     if (to.secure && !require_certificates(r->handle)) return false;
     if (!r->headers.empty() && !api_->add_request_headers(r->handle, r->headers.c_str(), static_cast<DWORD>(r->headers.size()),
                                                           WINHTTP_ADDREQ_FLAG_ADD))

@@ -76,6 +76,7 @@ class WinHttpTransport : public HttpTransport {
   // Where the response just taken in sends the request, when it is a redirect to follow.
   bool redirect_target(const Request& r, Target& to, bool& follow);
   bool require_certificates(void* request);
+  bool proxy_authorization(Request& r);
   // Takes in body bytes until some are ready or the body ended or failed.
   void fill(Request& r);
 
