@@ -34,6 +34,14 @@ constexpr std::size_t kMostRequestHead = (std::size_t{1} << 20) - 1;
 // Stacked transfer codings taken off, as libcurl allows.
 constexpr std::size_t kMostCodings = 5;
 constexpr DWORD kWsaTimedOut = 10060;
+// Asks WinHttpQueryHeaders for the trailers that followed a chunked body (newer Windows only).
+constexpr DWORD kQueryTrailers = 0x02000000;
+
+// The bytes a header block of `chars` characters can take on the wire: three per character at most
+// (UTF-8), a few lines' slack, and no more than WinHTTP can be told.
+DWORD header_bytes_for(std::size_t chars) {
+  return static_cast<DWORD>(std::min<unsigned long long>(chars, MAXDWORD / 4) * 3 + 256);
+}
 
 std::wstring wide(const WideBytes& bytes) {
   std::wstring out(bytes.size() / 2, L'\0');
@@ -177,10 +185,12 @@ class Dechunker {
             state_ = Done;
           } else {
             state_ = Trailer;
+            keep(c);
           }
           ++i;
           break;
         case Trailer:
+          keep(c);
           if (c == '\n') state_ = TrailerLine;
           ++i;
           break;
@@ -196,8 +206,18 @@ class Dechunker {
     return true;
   }
   bool done() const { return state_ == Done; }
+  // The trailer lines met, each with its line end, up to `cap` bytes; whether more came.
+  void keep_trailers(std::size_t cap) { trailer_cap_ = cap; }
+  const std::string& trailers() const { return trailers_; }
+  bool trailers_past_cap() const { return trailers_past_cap_; }
 
  private:
+  void keep(char c) {
+    if (trailers_.size() < trailer_cap_)
+      trailers_ += c;
+    else
+      trailers_past_cap_ = true;
+  }
   void next_chunk() {
     state_ = Size;
     size_ = 0;
@@ -207,6 +227,9 @@ class Dechunker {
   State state_ = Size;
   unsigned long long size_ = 0;
   bool digits_ = false;
+  std::string trailers_;
+  std::size_t trailer_cap_ = 0;
+  bool trailers_past_cap_ = false;
 };
 
 // Whether bytes begin as chunked framing does: a hex size, maybe an extension, a line end.
@@ -262,11 +285,30 @@ std::optional<std::string> wire_bytes(std::wstring_view text) {
 
 // A header block's text as the libcurl transport makes it: its bytes read as UTF-8 when they
 // are such, else as code page 936.
+std::wstring header_text_of_bytes(std::string_view bytes) {
+  std::wstring utf = decode(CP_UTF8, bytes, MB_ERR_INVALID_CHARS);
+  return !utf.empty() || bytes.empty() ? utf : decode(936, bytes);
+}
+
 std::wstring header_text(std::wstring text) {
   const std::optional<std::string> bytes = wire_bytes(text);
-  if (!bytes) return text;
-  std::wstring utf = decode(CP_UTF8, *bytes, MB_ERR_INVALID_CHARS);
-  return !utf.empty() ? utf : decode(936, *bytes);
+  return bytes ? header_text_of_bytes(*bytes) : text;
+}
+
+// Header lines ending in CR LF or LF alone, each given CR LF.
+std::wstring crlf_lines(std::wstring_view text) {
+  std::wstring out;
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t end = std::min(text.find(L'\n', from), text.size());
+    std::wstring_view line = text.substr(from, end - from);
+    if (line.ends_with(L'\r')) line.remove_suffix(1);
+    if (!line.empty()) {
+      out.append(line);
+      out += L"\r\n";
+    }
+    from = end + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -435,6 +477,9 @@ struct WinHttpTransport::Request {
   bool follow = true;
   int hops = 0;
   std::size_t body_limit = std::string().max_size();
+  std::size_t header_limit = std::string().max_size();  // characters of one response's block
+  bool headers_past_limit = false;  // trailers took the block past it while the body was read
+  bool trailers_merged = false;
 
   bool sent = false, received = false;
   Clock::time_point deadline;
@@ -774,6 +819,10 @@ void WinHttpTransport::limit_body(Handle h, std::size_t bytes) {
   if (Request* r = request(h)) r->body_limit = bytes;
 }
 
+void WinHttpTransport::limit_headers(Handle h, std::size_t chars) {
+  if (Request* r = request(h)) r->header_limit = chars;
+}
+
 bool WinHttpTransport::send_hop(Request& r) {
   // A request head past the bound is never built, so nothing of it goes out.
   if (r.head_bytes(escape_object_name(r.target.object)) > kMostRequestHead) return fail(ERROR_WINHTTP_HEADER_SIZE_OVERFLOW);
@@ -786,6 +835,12 @@ bool WinHttpTransport::send_hop(Request& r) {
   if (!api_->set_dword(r.handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, wait) ||
       !api_->set_dword(r.handle, WINHTTP_OPTION_RECEIVE_TIMEOUT, wait))
     return fail_last();
+  // What WinHTTP itself takes in of a response's head, and of a body it drains, stays near the
+  // limit; older clients that know neither bound are checked below all the same.
+  if (r.header_limit != std::string().max_size()) {
+    api_->set_dword(r.handle, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, header_bytes_for(r.header_limit));
+    api_->set_dword(r.handle, WINHTTP_OPTION_MAX_RESPONSE_DRAIN_SIZE, header_bytes_for(r.header_limit));
+  }
   const DWORD length = static_cast<DWORD>(r.body.size());
   if (!api_->send_request(r.handle, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                           r.body.empty() ? WINHTTP_NO_REQUEST_DATA : r.body.data(), length, length, 0))
@@ -811,6 +866,8 @@ bool WinHttpTransport::take_response(Request& r) {
   api_->query_headers(r.handle, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
                       &size, WINHTTP_NO_HEADER_INDEX);
   if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size < 2) return fail_last();
+  // A block past the limit is no response, and no room is made for it.
+  if (size / 2 - 1 > r.header_limit) return fail(ERROR_WINHTTP_HEADER_SIZE_OVERFLOW);
   std::wstring raw(size / 2, L'\0');
   if (!api_->query_headers(r.handle, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, raw.data(), &size,
                            WINHTTP_NO_HEADER_INDEX))
@@ -823,7 +880,41 @@ bool WinHttpTransport::take_response(Request& r) {
       !raw.ends_with(L"\r\n\r\n") || !std::all_of(raw.begin() + 9, raw.begin() + 12, is_digit))
     return fail(ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
   r.raw_headers = header_text(std::move(raw));
+  if (r.raw_headers.size() > r.header_limit) return fail(ERROR_WINHTTP_HEADER_SIZE_OVERFLOW);
   return true;
+}
+
+void WinHttpTransport::merge_trailers(Request& r) {
+  if (r.trailers_merged) return;
+  r.trailers_merged = true;
+  // Trailers go behind the block, as the other platform hands them out: those this transport
+  // read off the framing, or those WinHTTP kept, when it tells them.
+  std::wstring lines;
+  if (r.dechunker) {
+    lines = crlf_lines(header_text_of_bytes(r.dechunker->trailers()));
+    r.headers_past_limit = r.dechunker->trailers_past_cap();
+  } else {
+    DWORD size = 0;
+    api_->query_headers(r.handle, WINHTTP_QUERY_RAW_HEADERS_CRLF | kQueryTrailers, WINHTTP_HEADER_NAME_BY_INDEX,
+                        WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
+    if (::GetLastError() == ERROR_INSUFFICIENT_BUFFER && size >= 2) {
+      if (size / 2 - 1 > r.header_limit) {
+        r.headers_past_limit = true;
+      } else {
+        std::wstring raw(size / 2, L'\0');
+        if (api_->query_headers(r.handle, WINHTTP_QUERY_RAW_HEADERS_CRLF | kQueryTrailers, WINHTTP_HEADER_NAME_BY_INDEX,
+                                raw.data(), &size, WINHTTP_NO_HEADER_INDEX)) {
+          raw.resize(std::min<std::size_t>(size / 2, raw.size()));
+          lines = crlf_lines(header_text(std::move(raw)));
+        }
+      }
+    }
+  }
+  if (r.headers_past_limit || r.raw_headers.size() + lines.size() > r.header_limit) {
+    r.headers_past_limit = true;
+    return;
+  }
+  r.raw_headers += lines;
 }
 
 namespace {
@@ -1020,7 +1111,10 @@ void WinHttpTransport::fill(Request& r) {
       const std::optional<bool> framed = looks_chunked(r.undecided, at_end);
       if (!framed && !at_end) continue;
       r.framing_checked = true;
-      if (framed.value_or(false)) r.dechunker.emplace();
+      if (framed.value_or(false)) {
+        r.dechunker.emplace();
+        r.dechunker->keep_trailers(header_bytes_for(r.header_limit));
+      }
       piece = std::move(r.undecided);
     }
     if (!piece.empty() && !r.decode(piece.data(), piece.size())) {
@@ -1041,6 +1135,7 @@ void WinHttpTransport::fill(Request& r) {
         r.failed = true;
         last_error_ = ERROR_WINHTTP_CONNECTION_ERROR;
       }
+      merge_trailers(r);
     }
   }
 }
@@ -1092,6 +1187,11 @@ bool WinHttpTransport::read_body(Handle h, std::string& body, std::size_t limit)
 bool WinHttpTransport::query_raw_headers(Handle h, char* buffer, std::size_t& size) {
   Request* r = request(h);
   if (!r || !r->received) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+  if (r->headers_past_limit) {
+    // Trailers met while the body was read took the block past the limit: the size asked for says so.
+    size = (std::max(r->raw_headers.size(), r->header_limit) + 2) * 2;
+    return fail(ERROR_WINHTTP_HEADER_SIZE_OVERFLOW);
+  }
   const std::size_t bytes = r->raw_headers.size() * 2;
   if (!buffer || size < bytes + 2) {
     size = bytes + 2;

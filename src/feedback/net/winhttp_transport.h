@@ -42,6 +42,10 @@ class WinHttpTransport : public HttpTransport {
   bool disable_redirects(Handle request) override;
   bool add_headers(Handle request, const WideBytes& headers) override;
   void limit_body(Handle request, std::size_t bytes) override;
+  // The most characters of one response's header block, trailers included, as query_raw_headers
+  // hands it out: a longer head fails receive_response, longer trailers fail query_raw_headers
+  // with the size set past the limit.
+  void limit_headers(Handle request, std::size_t chars);
   bool send(Handle request, const std::string& body) override;
   bool receive_response(Handle request) override;
   bool query_data_available(Handle request, std::size_t& available) override;
@@ -77,6 +81,8 @@ class WinHttpTransport : public HttpTransport {
   bool redirect_target(const Request& r, Target& to, bool& follow);
   bool require_certificates(void* request);
   bool proxy_authorization(Request& r);
+  // Puts the trailers that followed the body behind the header block, within the limit.
+  void merge_trailers(Request& r);
   // Takes in body bytes until some are ready or the body ended or failed.
   void fill(Request& r);
 
