@@ -1,3 +1,6 @@
+// The Windows build's transport; elsewhere this file builds nothing.
+#ifdef _WIN32
+
 #include "feedback/net/winhttp_transport.h"
 
 #include <windows.h>
@@ -1223,3 +1226,5 @@ bool WinHttpTransport::close(Handle h) {
 }
 
 }  // namespace feedback
+
+#endif  // _WIN32
