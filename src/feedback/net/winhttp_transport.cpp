@@ -549,7 +549,7 @@ struct WinHttpTransport::Request {
   }
 };
 
-WinHttpTransport::WinHttpTransport(std::wstring library) : library_(std::move(library)) {}
+WinHttpTransport::WinHttpTransport(std::string library) : library_(decode(CP_UTF8, library)) {}
 
 WinHttpTransport::~WinHttpTransport() {
   if (!api_) return;
@@ -1198,7 +1198,7 @@ bool WinHttpTransport::query_raw_headers(Handle h, char* buffer, std::size_t& si
   const std::size_t bytes = r->raw_headers.size() * 2;
   if (!buffer || size < bytes + 2) {
     size = bytes + 2;
-    return fail(ERROR_INSUFFICIENT_BUFFER);
+    return false;  // a question of size, not a failed step
   }
   std::memcpy(buffer, r->raw_headers.data(), bytes);
   buffer[bytes] = buffer[bytes + 1] = '\0';

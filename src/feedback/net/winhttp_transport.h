@@ -23,9 +23,9 @@ namespace feedback {
 
 class WinHttpTransport : public HttpTransport {
  public:
-  // The library is loaded by the first check_platform(), from the system folder only; when it
-  // cannot be, that step fails and load_error() says why.
-  explicit WinHttpTransport(std::wstring library = L"winhttp.dll");
+  // The library (named in UTF-8) is loaded by the first check_platform(), from the system folder
+  // only; when it cannot be, that step fails and load_error() says why.
+  explicit WinHttpTransport(std::string library = "winhttp.dll");
   ~WinHttpTransport() override;
   WinHttpTransport(const WinHttpTransport&) = delete;
   WinHttpTransport& operator=(const WinHttpTransport&) = delete;
