@@ -28,8 +28,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMostReservedAhead = std::size_t{64} << 20;
 // The most raw body bytes taken from WinHTTP in one read.
 constexpr DWORD kReadPiece = 256 * 1024;
-// Decoded bytes are made this many at a time.
-constexpr std::size_t kInflatePiece = 64 * 1024;
+// Decoded bytes are made this many at a time, on the stack of each stacked coding.
+constexpr std::size_t kInflatePiece = 16 * 1024;
 constexpr DWORD kMaxRedirects = 10;
 // The largest request head (request line and header lines) built: libcurl's bound, so a request
 // too large for one platform is too large for the other.
@@ -419,6 +419,8 @@ struct WinHttpTransport::Connection {
   int port = 0;
 };
 
+namespace {
+
 // A transfer coding WinHTTP leaves on the body: inflated here.
 class Inflater {
  public:
@@ -464,6 +466,8 @@ class Inflater {
   bool ok_ = false;
   bool ended_ = false;
 };
+
+}  // namespace
 
 struct WinHttpTransport::Request {
   HINTERNET handle = nullptr;          // the current hop's

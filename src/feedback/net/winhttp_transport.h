@@ -12,7 +12,15 @@
 // hand on) fails receive_response(); a body cut short, stalled, past the limit or the time bound
 // fails the read, with what arrived kept. WinHTTP ends a body cut short as cleanly as a whole
 // one, so the body is measured against its declared length here; transfer codings WinHTTP leaves
-// in place (anything but a lone "chunked") are taken off here too.
+// in place (anything but a lone "chunked") are taken off here too. Redirects are followed here,
+// not by WinHTTP: the caller's credentials and its Authorization and Cookie lines go only to the
+// host the request first went to.
+//
+// Where WinHTTP does not let it match: it adds "Connection: Keep-Alive" to every request; a body
+// whose lone chunked framing WinHTTP takes off ends cleanly even when the last chunk never came,
+// and its trailers count only where WinHTTP hands them out; the time bound is checked between
+// waits, and a client that keeps its receive timeout fixed once a request is out may pass it by
+// up to one receive timeout.
 #include <map>
 #include <memory>
 #include <string>
