@@ -3,6 +3,7 @@
 
 #include "app/program.h"
 #include "shell/shell.h"
+#include "support/end_hook.h"
 #include "ui/headless/headless_backend.h"
 
 namespace {
@@ -11,7 +12,7 @@ struct Program {
   ui::HeadlessBackend backend;
   ui::Ui ui{backend};
   Program() {
-    ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
+    test_support::throw_on_exit(ui);
     app::install(ui);
   }
   void close_all() {

@@ -1,20 +1,20 @@
 // The program: the window layer on Qt, every template and handler installed, then the shell's start.
 #include <QApplication>
-#include <QDir>
 
 #ifdef QINGWU_PAINT_MARKS
 #include "app/paint_marks.h"
 #endif
 #include "app/program.h"
 #include "shell/shell.h"
+#include "ui/process.h"
 #include "ui/qt/qt_backend.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // No display name: Qt would append it to every window and message box title.
   QApplication::setApplicationName(QStringLiteral("qingwu"));
-  // The layer's start: the program works from the folder that holds it, wherever it was started.
-  QDir::setCurrent(QCoreApplication::applicationDirPath());
+  // The program's start on this platform: from its own folder, with its heap tuned.
+  ui::process::start();
 #ifdef QINGWU_PAINT_MARKS
   app::PaintMarks::install();
 #endif

@@ -34,7 +34,7 @@ void Ui::click_at(std::string_view window, int x, int y) {
   // clicks; the others (group boxes, pictures, labels without a click event) let it through.
   ControlState* hit = nullptr;
   for (auto& c : w->controls) {  // later controls lie on top
-    if (!c.visible || (c.tmpl->info().button() && !c.shown) || !c.tmpl->takes_clicks()) continue;
+    if (!c.on_screen() || !c.tmpl->takes_clicks()) continue;
     const auto [cx, cy] = window_position(*w, c);
     if (x >= cx && x < cx + c.width && y >= cy && y < cy + c.height) hit = &c;
   }

@@ -107,7 +107,7 @@ void Ui::write_property(std::string_view window, std::string_view control, Prop 
     default: return;
   }
   if ((p == Prop::Visible || p == Prop::Shown) && shown_tip_ && shown_tip_->window == window &&
-      shown_tip_->control == control && !(c.visible && c.shown))
+      shown_tip_->control == control && !c.on_screen())
     hide_tip();
   backend_.control_changed(*this->window(window), c, p);
 }

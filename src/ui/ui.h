@@ -8,6 +8,7 @@
 //   properties.cpp  window and control properties, handles, the native stand-ins
 //   input.cpp       clicks, keys, focus and typing reported by the backend or by tests
 //   tips.cpp        hover tips and their timer
+// The process itself (the program's folder, its heap, the end) is ui/process.h, a file per platform.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -134,6 +135,14 @@ struct ControlState {
   std::string text;
   PictureBytes picture;
   std::optional<HoverTip> tip;
+
+  // Whether the control is on screen as far as its own state goes (its window aside): its kind
+  // draws, it is visible and, for a kit button, its shown flag is set. Clicks, tips and every
+  // backend read this one rule.
+  bool on_screen() const {
+    const common::ControlKindInfo& kind = tmpl->info();
+    return kind.shows() && visible && (!kind.button() || shown);
+  }
 };
 
 // A loaded window.
@@ -170,7 +179,8 @@ class Ui {
   bool has_handler(const std::string& name) const;
   const WindowTemplate* find_template(std::string_view window) const;
   std::vector<std::string> template_names() const;
-  // What ends the process (default: std::_Exit after the backend shut down).
+  // What ends the process: by default the backend shuts down, then process::end_now. Tests put
+  // a hook here that throws ProgramEnded.
   void set_exit_hook(std::function<void(int)> hook);
 
   // --- windows ---

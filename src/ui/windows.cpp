@@ -1,11 +1,10 @@
 #include "ui/ui.h"
 
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <stdexcept>
+
+#include "ui/process.h"
 
 namespace ui {
 
@@ -26,8 +25,7 @@ Ui::Ui(Backend& backend) : backend_(backend) {
   handlers_["noop"] = [](const Event&) {};
   exit_hook_ = [this](int code) {
     backend_.shutdown();
-    std::fflush(nullptr);
-    std::_Exit(code);
+    process::end_now(code);
   };
 }
 
@@ -298,7 +296,7 @@ void Ui::run_end_routine(bool call_callbacks) {
 void Ui::end_program(int code) {
   run_end_routine(true);
   exit_hook_(code);
-  std::_Exit(code);
+  process::end_now(code);
 }
 
 std::string Ui::fatal_fault_text(const std::string& message, std::optional<int> error_number) {
@@ -312,7 +310,7 @@ void Ui::fatal_fault(const std::string& message, std::optional<int> error_number
   backend_.message_box(fatal_fault_text(message, error_number), mb::OK | mb::ICON_ERROR, "错误");
   run_end_routine(false);
   exit_hook_(-1);
-  std::_Exit(-1);
+  process::end_now(-1);
 }
 
 }  // namespace ui

@@ -118,7 +118,7 @@ TEST_F(Controls, TemplateFamiliesDrawChineseInACjkFontAtTheKitsSize) {
     EXPECT_TRUE(QFontMetrics(kit).inFontUcs4(U'鉴'));
     EXPECT_EQ(kit.pixelSize(), 16);
     // The layer's plain controls count points at 96 dpi.
-    EXPECT_EQ(ui::kit::font(Font{family, 9, false, false}, ui::kit::FontUnits::Points).pixelSize(), 12);
+    EXPECT_EQ(ui::kit::font(Font{family, 9, false, false}, ui::look::FontUnits::Points).pixelSize(), 12);
   }
   EXPECT_TRUE(ui::kit::font(Font{"微软雅黑", 12, true, true}).bold());
   EXPECT_TRUE(ui::kit::font(Font{"微软雅黑", 12, true, true}).underline());

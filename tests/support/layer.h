@@ -3,14 +3,11 @@
 // becomes a ProgramEnded exception carrying the exit code, so a test sees it and goes on.
 #include <gtest/gtest.h>
 
+#include "support/end_hook.h"
 #include "ui/headless/headless_backend.h"
 #include "ui/ui.h"
 
 namespace test_support {
-
-inline void throw_on_exit(ui::Ui& ui) {
-  ui.set_exit_hook([](int code) { throw ui::ProgramEnded{code}; });
-}
 
 // A layer on its own backend for each test.
 template <class Backend>

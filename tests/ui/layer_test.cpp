@@ -303,6 +303,48 @@ TEST_F(Layer, HoverTipsFollowTheKitTimer) {
   EXPECT_EQ(tip(), "-");
 }
 
+// A tip shows only on a control that is on screen: a kit button whose shown flag is off, or any
+// control that is not visible, shows none, and loses the one it shows when it goes. The shown flag
+// is a kit button's own: on a label it changes nothing.
+TEST_F(Layer, OnlyAControlOnScreenShowsItsTip) {
+  ControlTemplate label = button("l1", 10, 100);
+  label.kind = ControlKind::Label;
+  label.events.clear();
+  ui.register_template(window("T", {button("b1", 10, 10), label}));
+  const struct {
+    const char* control;
+    Prop flag;
+    bool tip_stays;
+  } cases[] = {
+      {"b1", Prop::Shown, false},
+      {"b1", Prop::Visible, false},
+      {"l1", Prop::Visible, false},
+      {"l1", Prop::Shown, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + (c.flag == Prop::Shown ? " shown" : " visible"));
+    ui.load_window("T");
+    ui.attach_hover_tip(ui.get_control_handle("T", c.control), ui::standard_tip("名字"));
+
+    ui.write_property("T", c.control, c.flag, 0);
+    ui.mouse_enter("T", c.control);
+    backend.advance(1000);
+    EXPECT_EQ(ui.shown_tip().has_value(), c.tip_stays) << "hovered while off";
+    ui.mouse_leave("T", c.control);
+
+    ui.write_property("T", c.control, c.flag, 1);
+    ui.mouse_enter("T", c.control);
+    backend.advance(500);
+    ASSERT_TRUE(ui.shown_tip());
+    ui.write_property("T", c.control, c.flag, 0);
+    EXPECT_EQ(ui.shown_tip().has_value(), c.tip_stays) << "turned off while its tip shows";
+
+    ui.mouse_leave("T", c.control);
+    ui.destroy_window("T");
+    ui.process_events();
+  }
+}
+
 // The layer asks for the kit's tick only while a tip waits to show or is shown.
 class TimerLog : public ui::HeadlessBackend {
  public:

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "ui/look.h"
 #include "ui/ui.h"
 
 namespace ui::kit {
@@ -31,26 +32,22 @@ class KitControl : public QWidget {
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  void paint_button(QPainter& p);
-  void paint_picture_button(QPainter& p);
-  void paint_label(QPainter& p);
-  void paint_group(QPainter& p);
-  bool paint_picture(QPainter& p);  // false when there is nothing to show
+  // The picture at the widget's size made ready; false when there is nothing to show.
+  bool ready_pixmap();
 
   KitWindow& window_;
   const ControlKind kind_;
-  const QString skin_;
-  const QFont font_;
-  const QColor color_;
-  const std::optional<QColor> background_;
+  const std::string skin_;
+  const Font font_;
+  const int line_height_;  // the font's line spacing: a label breaks lines when two fit
+  const look::Colour color_;
+  const std::optional<look::Colour> background_;
   const bool clicks_;
   QString text_;
   int align_ = 1;
   PictureBytes picture_;
   QPixmap pixmap_;  // picture_ at the widget's size, from the backend's cache
   bool pixmap_stale_ = true;
-  bool wrap_ = false;  // a label breaks its text into lines
-  bool wrap_stale_ = true;
   bool pressed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <variant>
+
+#include "common/assets.h"
 
 namespace ui::kit {
 
@@ -59,15 +63,11 @@ QStringList families_for(const std::string& family, bool& genuine) {
 
 }  // namespace
 
-int pixel_size(int size, FontUnits units) {
-  return units == FontUnits::Pixels ? size : static_cast<int>(std::lround(size * 96.0 / 72.0));
-}
-
-QFont font(const Font& f, FontUnits units) {
+QFont font(const Font& f, look::FontUnits units) {
   using Key = std::tuple<std::string, int, bool, bool>;
   // Never destroyed: fonts must not outlive the application object at exit.
   static auto& cache = *new std::map<Key, QFont>;
-  const int px = std::max(1, pixel_size(f.size, units));
+  const int px = std::max(1, look::pixel_size(f.size, units));
   const Key key{f.family, px, f.bold, f.underline};
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   bool genuine = false;
@@ -86,18 +86,70 @@ QFont font(const Font& f, FontUnits units) {
   return cache.emplace(key, q).first->second;
 }
 
-QFont default_font() { return font(Font{"微软雅黑", 9, false, false}, FontUnits::Points); }
+QFont default_font() { return font(look::kTipFont, look::FontUnits::Points); }
 
-bool is_light(const QColor& c) { return c.red() * 299 + c.green() * 587 + c.blue() * 114 > 140000; }
+namespace {
 
-void draw_cross(QPainter& p, const QRectF& box, const QColor& colour, qreal width) {
-  p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(box.topLeft(), box.bottomRight());
-  p.drawLine(box.topRight(), box.bottomLeft());
+Qt::Alignment qalign(look::Align a) {
+  Qt::Alignment q = a.h == look::HAlign::Left ? Qt::AlignLeft : a.h == look::HAlign::Right ? Qt::AlignRight : Qt::AlignHCenter;
+  return q | (a.v == look::VAlign::Top ? Qt::AlignTop : a.v == look::VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter);
 }
 
-QRectF centred_square(const QRectF& r, qreal side) {
-  return QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+struct Painter {
+  QPainter& p;
+  const QString& text;
+  const QPixmap& picture;
+
+  void operator()(const look::Fill& f) { p.fillRect(qrect(f.box), qcolor(f.colour)); }
+  void operator()(const look::Shape& s) {
+    if (!s.top.visible() && !s.bottom.visible()) {
+      p.setBrush(Qt::NoBrush);
+    } else if (s.top == s.bottom) {
+      p.setBrush(qcolor(s.top));
+    } else {
+      const double half = s.edge.visible() ? s.edge_width / 2 : 0;  // the edge is painted over too
+      QLinearGradient g(0, s.box.y - half, 0, s.box.y + s.box.height + half);
+      g.setColorAt(0, qcolor(s.top));
+      g.setColorAt(1, qcolor(s.bottom));
+      p.setBrush(g);
+    }
+    p.setPen(s.edge.visible() ? QPen(qcolor(s.edge), s.edge_width) : QPen(Qt::NoPen));
+    switch (s.form) {
+      case look::Form::Rect: {
+        // Rectangles lie on whole pixels: unsmoothed, their corners are as sharp as their sides. An
+        // unsmoothed edge covers the pixels right and below its line, so it moves back half a pixel.
+        const bool smooth = p.testRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const double back = s.edge.visible() ? s.edge_width / 2 : 0;
+        p.drawRect(qrect(s.box).translated(-back, -back));
+        p.setRenderHint(QPainter::Antialiasing, smooth);
+        break;
+      }
+      case look::Form::Rounded: p.drawRoundedRect(qrect(s.box), s.radius, s.radius); break;
+      case look::Form::Ellipse: p.drawEllipse(qrect(s.box)); break;
+    }
+  }
+  void operator()(const look::Cross& c) {
+    const QRectF box = qrect(c.box);
+    p.setPen(QPen(qcolor(c.colour), c.width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(box.topLeft(), box.bottomRight());
+    p.drawLine(box.topRight(), box.bottomLeft());
+  }
+  void operator()(const look::Text& t) {
+    p.setFont(font(t.font, t.units));
+    p.setPen(qcolor(t.colour));
+    p.drawText(qrect(t.box), static_cast<int>(qalign(t.align)) | (t.wrap ? Qt::TextWordWrap : 0), text);
+  }
+  void operator()(const look::Picture& pic) {
+    if (!picture.isNull()) p.drawPixmap(QPointF(pic.box.x, pic.box.y), picture);
+  }
+};
+
+}  // namespace
+
+void paint(QPainter& p, const look::Steps& steps, const QString& text, const QPixmap& picture) {
+  Painter painter{p, text, picture};
+  for (const auto& step : steps) std::visit(painter, step);
 }
 
 QString text(const std::string& utf8) {
@@ -107,14 +159,6 @@ QString text(const std::string& utf8) {
 }
 
 std::string utf8(const QString& s) { return s.toStdString(); }
-
-Qt::Alignment label_alignment(int align) {
-  if (align < 0) return Qt::AlignCenter;
-  const int h = align / 3, v = align % 3;
-  Qt::Alignment a = h == 0 ? Qt::AlignLeft : h == 2 ? Qt::AlignRight : Qt::AlignHCenter;
-  a |= v == 0 ? Qt::AlignTop : v == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
-  return a;
-}
 
 // ---------------------------------------------------------------- pictures
 
@@ -168,6 +212,35 @@ void PictureCache::release_unheld() {
     const QPixmap& pix = e.second.pixmap;
     return !pix.isNull() && pix.isDetached() && qint64(pix.width()) * pix.height() * 4 >= kLarge;
   });
+}
+
+namespace {
+
+// "<stem>_<pixels>.png" gives "<stem>_"; any other name gives nothing.
+std::string_view sized_stem(std::string_view path) {
+  const std::size_t cut = path.rfind('_');
+  if (cut == std::string_view::npos || path.size() < cut + 6 || !path.ends_with(".png")) return {};
+  for (char c : path.substr(cut + 1, path.size() - cut - 5))
+    if (c < '0' || c > '9') return {};
+  return path.substr(0, cut + 1);
+}
+
+}  // namespace
+
+QIcon PictureCache::icon(const std::string& path) {
+  if (auto it = icons_.find(path); it != icons_.end()) return it->second;
+  std::vector<std::string> paths{path};
+  if (const std::string_view stem = sized_stem(path); !stem.empty()) {
+    paths = assets::list(stem);
+    std::erase_if(paths, [&](const std::string& p) { return sized_stem(p) != stem; });
+  }
+  QIcon icon;
+  for (const std::string& p : paths)
+    if (auto bytes = assets::find(p)) {
+      const QImage decoded = image(PictureBytes::constant(*bytes));
+      if (!decoded.isNull()) icon.addPixmap(QPixmap::fromImage(decoded));
+    }
+  return icons_.emplace(path, icon).first->second;
 }
 
 }  // namespace ui::kit

@@ -1,7 +1,9 @@
 #pragma once
-// Look of the kit on Qt: fonts, colours, text helpers and the cache of decoded, scaled pictures.
+// The kit on Qt: fonts, the painting of the look's steps, text helpers and the cache of decoded,
+// scaled pictures.
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QRectF>
@@ -14,41 +16,31 @@
 #include <utility>
 #include <vector>
 
+#include "ui/look.h"
 #include "ui/ui.h"  // the template and picture types by their short names
 
 class QPainter;
 
 namespace ui::kit {
 
-// How a template's font size is counted. The skinned kit's controls size their fonts in pixels (the
-// character height; every kit layout is made for that); the layer's plain controls use points at 96 dpi.
-enum class FontUnits { Pixels, Points };
-inline FontUnits font_units(ControlKind k) { return kind_info(k).plain ? FontUnits::Points : FontUnits::Pixels; }
-
 // A template font on the installed families: the named face when present, then CJK fallbacks.
-QFont font(const Font& f, FontUnits units = FontUnits::Pixels);
-// The kit's default font (hover tips, skin titles): 微软雅黑 9 points.
+QFont font(const Font& f, look::FontUnits units = look::FontUnits::Pixels);
+// The kit's own font (hover tips).
 QFont default_font();
-int pixel_size(int size, FontUnits units);
 
-inline QColor rgb(std::uint32_t rgb) { return QColor::fromRgb(0xFF000000u | (rgb & 0xFFFFFFu)); }
-inline QColor argb(std::uint32_t argb) { return QColor::fromRgba(argb); }
-bool is_light(const QColor& c);
+inline QColor qcolor(look::Colour c) { return QColor(c.r, c.g, c.b, c.a); }
+inline look::Colour colour(const QColor& c) {
+  return {std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()), std::uint8_t(c.alpha())};
+}
 
-// The kit's palette: dark panels with a thin gold edge.
-inline const QColor kGold(200, 170, 110);
-inline const QColor kCloseHover(196, 43, 28);
+inline QRectF qrect(const look::Box& b) { return QRectF(b.x, b.y, b.width, b.height); }
 
-// An "×" of two strokes in the middle of `box`.
-void draw_cross(QPainter& p, const QRectF& box, const QColor& colour, qreal width);
-QRectF centred_square(const QRectF& r, qreal side);
+// Paints the kit's look: `text` and `picture` are what the steps' text and picture stand for.
+void paint(QPainter& p, const look::Steps& steps, const QString& text, const QPixmap& picture = QPixmap());
 
 // Layer text (UTF-8, Windows line breaks) for Qt, and back.
 QString text(const std::string& utf8);
 std::string utf8(const QString& s);
-
-// Label alignment 0..8: horizontal = value / 3, vertical = value % 3; anything else centres.
-Qt::Alignment label_alignment(int align);
 
 // Pictures as shown: each decoded when first painted, at the size it is painted, and kept only as
 // that scaled pixmap (the full-size pixels are dropped at once). One entry per picture and size.
@@ -62,6 +54,12 @@ class PictureCache {
   // is decoded again, which costs less than keeping every closed window's pictures for the run.
   void release_unheld();
   std::size_t entries() const { return entries_.size(); }
+
+  // A window icon with the other sizes drawn beside it ("app_icon_16.png" ... "app_icon_48.png"),
+  // so the desktop shows the one drawn for its size instead of scaling one. Built once per path:
+  // Qt caches the pixmaps it hands the desktop by their identity, so new pixmaps for every window
+  // opened would fill its pixmap cache with copies of the same icon.
+  QIcon icon(const std::string& path);
 
  private:
   struct Key {
@@ -87,6 +85,7 @@ class PictureCache {
   QPixmap insert(const PictureBytes& bytes, QSize size, const QImage& scaled);
 
   std::unordered_map<Key, Entry, KeyHash> entries_;
+  std::unordered_map<std::string, QIcon> icons_;
   std::size_t owned_ = 0;  // entries over bytes written at run time (not embedded)
 };
 

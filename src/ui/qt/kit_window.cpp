@@ -4,7 +4,6 @@
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QEnterEvent>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,43 +13,12 @@
 
 #include <algorithm>
 
-#include "common/assets.h"
 #include "ui/qt/kit_control.h"
 #include "ui/qt/kit_style.h"
 #include "ui/qt/qt_backend.h"
 #include "ui/qt/x11.h"
 
 namespace ui::kit {
-
-namespace {
-
-// "<stem>_<pixels>.png" gives "<stem>_"; any other name gives nothing.
-std::string_view sized_stem(std::string_view path) {
-  const std::size_t cut = path.rfind('_');
-  if (cut == std::string_view::npos || path.size() < cut + 6 || !path.ends_with(".png")) return {};
-  for (char c : path.substr(cut + 1, path.size() - cut - 5))
-    if (c < '0' || c > '9') return {};
-  return path.substr(0, cut + 1);
-}
-
-// An icon comes with its other sizes beside it ("app_icon_16.png" ... "app_icon_48.png"); the window
-// carries them all, so the desktop shows the one drawn for its size instead of scaling one.
-QIcon icon_of_all_sizes(PictureCache& pictures, const std::string& path) {
-  std::vector<std::string> paths{path};
-  if (const std::string_view stem = sized_stem(path); !stem.empty()) {
-    paths = assets::list(stem);
-    std::erase_if(paths, [&](const std::string& p) { return sized_stem(p) != stem; });
-  }
-  QIcon icon;
-  for (const std::string& p : paths)
-    if (auto bytes = assets::find(p)) {
-      const QImage image = pictures.image(PictureBytes::constant(*bytes));
-      if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-    }
-  return icon;
-}
-
-}  // namespace
 
 KitWindow::KitWindow(QtBackend& backend, WindowState& w, QWidget* owner)
     : QWidget(owner, Qt::Window),
@@ -63,7 +31,7 @@ KitWindow::KitWindow(QtBackend& backend, WindowState& w, QWidget* owner)
       min_box_(w.tmpl->min_box),
       movable_(w.tmpl->movable),
       out_of_taskbar_(owner != nullptr || !w.tmpl->taskbar),
-      background_(rgb(w.tmpl->background)),
+      background_(qcolor(look::Colour::rgb(w.tmpl->background))),
       skin_title_(text(w.tmpl->skin_title)) {
   const WindowTemplate& t = *w.tmpl;
   setWindowFlags(wanted_flags(w.topmost));
@@ -71,7 +39,7 @@ KitWindow::KitWindow(QtBackend& backend, WindowState& w, QWidget* owner)
   setWindowRole(QString::fromStdString(t.role));
   setAccessibleName(QString::fromStdString(t.role));
   setWindowTitle(t.caption.empty() ? QStringLiteral("青梧棋鉴") : text(t.caption));
-  if (!t.icon_path.empty()) setWindowIcon(icon_of_all_sizes(backend_.pictures(), t.icon_path));
+  if (!t.icon_path.empty()) setWindowIcon(backend_.pictures().icon(t.icon_path));
   setMouseTracking(true);
   if (w.modal) {
     setWindowModality(Qt::ApplicationModal);
@@ -154,19 +122,24 @@ void KitWindow::build_controls(WindowState& w) {
 QWidget* KitWindow::make_control(const ControlTemplate& t, Control& control) {
   QWidget* widget = nullptr;
   if (kind_info(t.kind).edit()) {
-    const QColor base = t.background ? rgb(*t.background) : QColor(22, 24, 28);
-    const bool multiline = t.multiline || t.height > 40;
+    const look::EditLook e = look::edit(t);
+    const bool multiline = e.multiline;
+    const char* box = multiline ? "QPlainTextEdit" : "QLineEdit";
     QString look = QStringLiteral(
-                       "%1 { background: %2; color: %3; border: 1px solid #4a505c; border-radius: 3px;"
-                       " padding: 0 3px; selection-background-color: #3d6fb0; selection-color: #ffffff; }"
-                       " %1:focus { border-color: #c8aa6e; }")
-                       .arg(multiline ? "QPlainTextEdit" : "QLineEdit", base.name(), rgb(t.color).name());
+                       "%1 { background: %2; color: %3; border: 1px solid %4; border-radius: %5px;"
+                       " padding: 0 %6px; selection-background-color: %7; selection-color: %8; }"
+                       " %1:focus { border-color: %9; }")
+                       .arg(box, qcolor(e.base).name(), qcolor(e.text).name(), qcolor(e.border).name())
+                       .arg(e.radius)
+                       .arg(e.pad_x)
+                       .arg(qcolor(e.selection).name(), qcolor(e.selection_text).name(), qcolor(e.focus_border).name());
     if (multiline)
       look += QStringLiteral(
-          " QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-          " QScrollBar::handle:vertical { background: #5a606c; border-radius: 3px; min-height: 18px; }"
-          " QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-          " QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
+                  " QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                  " QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 18px; }"
+                  " QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                  " QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                  .arg(qcolor(e.scroll_handle).name());
     if (multiline) {
       auto* e = new QPlainTextEdit(this);
       e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -181,7 +154,7 @@ QWidget* KitWindow::make_control(const ControlTemplate& t, Control& control) {
       QObject::connect(e, &QLineEdit::textEdited, this, [this, &control](const QString& s) { typed(control, s); });
       widget = e;
     }
-    widget->setFont(kit::font(t.font, font_units(t.kind)));
+    widget->setFont(kit::font(t.font, look::font_units(t.kind)));
     widget->setStyleSheet(look);
   } else {
     widget = new KitControl(*this, t, this);
@@ -202,8 +175,7 @@ QWidget* KitWindow::control_widget(std::string_view name) const {
 }
 
 void KitWindow::set_control_visible(const ControlState& c) {
-  const ControlKind k = c.tmpl->kind;
-  control_of(c).widget->setVisible(kind_info(k).shows() && c.visible && (!kind_info(k).button() || c.shown));
+  control_of(c).widget->setVisible(c.on_screen());
 }
 
 void KitWindow::edit_focus_policy(Control& control) {
@@ -427,31 +399,21 @@ bool KitWindow::eventFilter(QObject* watched, QEvent* e) {
   return false;
 }
 
-QRect KitWindow::close_rect() const { return QRect(width() - 36, 5, 30, 24); }
+QRect KitWindow::close_rect() const { return qrect(look::close_box(width())).toRect(); }
 
 void KitWindow::paintEvent(QPaintEvent*) {
+  look::WindowView v;
+  v.width = width();
+  v.height = height();
+  v.background = colour(background_);
+  v.skin = skin_;
+  v.has_title = !skin_title_.isEmpty();
+  v.close_box = skin_close_;
+  v.close_hover = close_hover_;
+  v.close_pressed = close_pressed_;
   QPainter p(this);
-  p.fillRect(rect(), background_);
-  if (!skin_) return;
-  p.setRenderHint(QPainter::Antialiasing, false);
-  const bool light = is_light(background_);
-  p.setPen(light ? QColor(138, 138, 138) : QColor(8, 9, 11));
-  p.drawRect(rect().adjusted(0, 0, -1, -1));
-  QColor inner = kGold;
-  inner.setAlpha(light ? 160 : 120);
-  p.setPen(inner);
-  p.drawRect(rect().adjusted(1, 1, -2, -2));
   p.setRenderHint(QPainter::Antialiasing);
-  if (!skin_title_.isEmpty()) {
-    p.setFont(kit::font(Font{"微软雅黑", 13, false, false}));
-    p.setPen(light ? QColor(40, 40, 40) : QColor(232, 232, 232));
-    p.drawText(QRect(10, 5, width() - 56, 24), Qt::AlignLeft | Qt::AlignVCenter, skin_title_);
-  }
-  if (skin_close_) {
-    const QRect box = close_rect();
-    if (close_hover_) p.fillRect(box, close_pressed_ ? kCloseHover.darker(120) : kCloseHover);
-    draw_cross(p, centred_square(QRectF(box), 9), close_hover_ ? Qt::white : QColor(200, 200, 200), 1.6);
-  }
+  paint(p, look::window(v), skin_title_);
 }
 
 void KitWindow::mousePressEvent(QMouseEvent* e) {

@@ -9,8 +9,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <malloc.h>
-
 #include "ui/qt/kit_window.h"
 #include "ui/qt/tip_window.h"
 
@@ -23,11 +21,6 @@ kit::KitWindow* native(const WindowState& w) { return static_cast<kit::KitWindow
 }  // namespace
 
 QtBackend::QtBackend() : context_(std::make_unique<QObject>()) {
-  // Memory given back when windows close: large blocks (backing stores, decoded pictures) always
-  // come from their own mappings, and the toolkit's event thread shares the main heap instead of
-  // keeping a heap of its own.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  mallopt(M_ARENA_MAX, 1);
   clock_.start();
   // Windows are closed by the layer, never by Qt deciding the last one has gone.
   QApplication::setQuitOnLastWindowClosed(false);
