@@ -53,7 +53,7 @@ class WinHttpTransport : public HttpTransport {
   // The most characters of one response's header block, trailers included, as query_raw_headers
   // hands it out: a longer head fails receive_response, longer trailers fail query_raw_headers
   // with the size set past the limit.
-  void limit_headers(Handle request, std::size_t chars);
+  void limit_headers(Handle request, std::size_t chars) override;
   bool send(Handle request, const std::string& body) override;
   bool receive_response(Handle request) override;
   bool query_data_available(Handle request, std::size_t& available) override;
