@@ -34,6 +34,7 @@ if [[ $flavour == windows ]]; then
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
     dpkg-dev                    # apt-get source: the libraries Debian has no mingw build of
     wine wine64                 # runs the Windows tests
+    openssl python3             # the TLS server beside the Windows suite (a self-signed certificate)
   )
 fi
 missing=()

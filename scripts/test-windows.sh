@@ -73,5 +73,14 @@ cp -a "$template" "$WINEPREFIX"
 pids+=($!)
 "$wine" cmd /c exit </dev/null >/dev/null 2>&1
 
+# A TLS server with a self-signed certificate, which the Windows programs cannot make themselves.
+tls_ports="$build/.tls-ports"
+rm -f "$tls_ports"
+python3 "$root/tests/support/tls_host_server.py" "$tls_ports" </dev/null >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do [[ -s "$tls_ports" ]] && break; sleep 0.05; done
+[[ -s "$tls_ports" ]] || { echo "the TLS test server did not start" >&2; exit 1; }
+export QINGWU_TLS_PORTS="$(cat "$tls_ports")"
+
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"

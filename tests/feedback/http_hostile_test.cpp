@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "feedback/net/curl_transport.h"
 #include "feedback/net/http_request.h"
 #include "support/http_test_server.h"
-#include "support/tls_test_server.h"
+#include "support/platform_client.h"
+#include "support/platform.h"
 
 using namespace feedback;
 using namespace std::string_literals;
@@ -62,6 +62,10 @@ std::string path_of(const std::string& raw) {
 TEST(HttpHostileServers, EachEndsWithItsStatusAndWhatArrived) {
   const std::string hundred(100, 'x');
   const std::string thousand(1000, 'z');
+  // WinHTTP (as Wine has it) takes a lone chunked framing off by itself and drops the trailers
+  // behind it: they never reach the client's header block, so they cannot pass its limit either.
+  const std::string trailers_past_limit_status = test_platform::kWindows ? "200 OK" : http_status::receive();
+  const std::string trailers_past_limit_body = test_platform::kWindows ? "ok" : "";
   struct Case {
     const char* name;
     HttpTestServer::Script script;
@@ -113,7 +117,7 @@ TEST(HttpHostileServers, EachEndsWithItsStatusAndWhatArrived) {
       // Everything a reply's head can make the client hold counts against one limit: headers,
       // and the trailers that come after a chunked body, which libcurl does not bound.
       {"trailer lines past the header limit", [](const std::string&) { return Reply{with_trailers(100), true}; }, 2,
-       kDefaultBodyLimit, http_status::receive(), ""},
+       kDefaultBodyLimit, trailers_past_limit_status, trailers_past_limit_body},
       {"trailer lines within the header limit", [](const std::string&) { return Reply{with_trailers(3), true}; }, 2,
        kDefaultBodyLimit, "200 OK", "ok"},
       {"header lines past the header limit", [](const std::string&) { return Reply{with_headers(70)}; }, 2,
@@ -134,7 +138,7 @@ TEST(HttpHostileServers, EachEndsWithItsStatusAndWhatArrived) {
        [](const std::string&) {
          return Reply{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\nX-T: 1\r\n\r\n", true};
        },
-       2, kDefaultBodyLimit, http_status::receive(), "", false, 54},
+       2, kDefaultBodyLimit, trailers_past_limit_status, trailers_past_limit_body, false, 54},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,17 +174,6 @@ TEST(HttpHostileServers, ZeroByteInAHeader) {
   EXPECT_EQ(server.request_count(), 1u);
 }
 
-TEST(HttpHostileServers, SelfSignedCertificateIsRefusedBeforeAnythingIsSent) {
-  test_http::SelfSignedTlsServer server;
-  HttpRequest r;
-  r.url = server.base_url() + "/";
-  r.timeout_seconds = 2;
-  EXPECT_EQ(http_request(r), "");
-  EXPECT_EQ(r.status_text, http_status::send());
-  EXPECT_GE(server.handshakes_begun(), 1);
-  EXPECT_EQ(server.handshakes_completed(), 0);
-}
-
 TEST(HttpHostileServers, RequestTheClientWillNotBuildIsNotSent) {
   HttpTestServer server([](const std::string&) { return Reply{response(200, "OK", "")}; });
   HttpRequest r;
@@ -194,7 +187,7 @@ TEST(HttpHostileServers, RequestTheClientWillNotBuildIsNotSent) {
 // A failed read keeps its text only when the header query fails as well; the production client
 // reports the read of a body cut short as failed.
 TEST(HttpHostileServers, FailedReadOfTheRealClientShowsWhenHeadersCannotBeHad) {
-  struct HeaderQueryFails : CurlTransport {
+  struct HeaderQueryFails : test_platform::PlatformClient {
     bool query_raw_headers(Handle, char*, std::size_t&) override { return false; }
   };
   const std::string body(100, 'x');

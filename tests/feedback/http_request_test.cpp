@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "common/gbk.h"
-#include "feedback/net/curl_transport.h"
 #include "feedback/net/http_request.h"
 #include "support/http_test_server.h"
+#include "support/platform.h"
+#include "support/platform_client.h"
 
 using namespace feedback;
 using namespace std::string_literals;
@@ -46,6 +47,13 @@ std::set<std::string> names_of(const std::string& raw) {
   return names;
 }
 
+// The header names a request carries: the caller's and the routine's, and on Windows the one that
+// WinHTTP adds to every request and lets no caller leave out ("Connection: Keep-Alive").
+std::set<std::string> with_platform_headers(std::set<std::string> names) {
+  if (test_platform::kWindows) names.insert("Connection");
+  return names;
+}
+
 // Answers every request with the same bytes.
 HttpTestServer::Script always(std::string bytes) {
   return [bytes](const std::string&) { return Reply{bytes}; };
@@ -67,7 +75,7 @@ TEST(HttpRequest, FeedbackStyleGet) {
   ASSERT_EQ(server.request_count(), 1u);
   const std::string raw = server.requests()[0];
   EXPECT_EQ(request_line(raw), "GET /p?q=1 HTTP/1.1");
-  EXPECT_EQ(names_of(raw), (std::set<std::string>{"Host", "User-Agent", "Accept", "Accept-Encoding",
+  EXPECT_EQ(names_of(raw), with_platform_headers({"Host", "User-Agent", "Accept", "Accept-Encoding",
                                                   "Accept-Language", "Cache-Control"}));
   const auto h = headers_of(raw);
   EXPECT_EQ(h.find("User-Agent")->second, "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)");
@@ -155,7 +163,7 @@ TEST(HttpRequest, OnlyTheCallersHeadersGoOut) {
   r.cookies = "a=1; b=2";
   http_request(r);
   const std::string raw = server.requests().back();
-  EXPECT_EQ(names_of(raw), (std::set<std::string>{"Host", "User-Agent", "X-Empty", "Cookie"}));
+  EXPECT_EQ(names_of(raw), with_platform_headers({"Host", "User-Agent", "X-Empty", "Cookie"}));
   const auto h = headers_of(raw);
   EXPECT_EQ(h.find("User-Agent")->second, "x");
   EXPECT_EQ(h.find("X-Empty")->second, "");
@@ -191,17 +199,19 @@ TEST(HttpRequest, CredentialsAndProxy) {
   http_request(r);
   EXPECT_EQ(headers_of(server.requests().back()).count("Authorization"), 0u);
 
-  // The server stands in for the proxy: a plain-HTTP request goes to it in absolute form.
+  // The server stands in for the proxy: a plain-HTTP request goes to it in absolute form. The target
+  // is named apart from the proxy: WinHTTP (as Wine has it) takes a proxy of the target's own name
+  // for the target itself.
   const int nowhere = HttpTestServer::closed_port();
   r = HttpRequest{};
-  r.url = "http://127.0.0.1:" + std::to_string(nowhere) + "/x?y=1";
+  r.url = "http://localhost:" + std::to_string(nowhere) + "/x?y=1";
   r.proxy = "127.0.0.1:" + std::to_string(server.port());
   r.proxy_user = "pu";
   r.proxy_password = "pp";
   http_request(r);
   EXPECT_EQ(r.status_text, "200 OK");
   const std::string raw = server.requests().back();
-  EXPECT_EQ(request_line(raw), "GET http://127.0.0.1:" + std::to_string(nowhere) + "/x?y=1 HTTP/1.1");
+  EXPECT_EQ(request_line(raw), "GET http://localhost:" + std::to_string(nowhere) + "/x?y=1 HTTP/1.1");
   EXPECT_EQ(headers_of(raw).find("Proxy-Authorization")->second, "Basic cHU6cHA=");
 }
 
@@ -347,12 +357,12 @@ TEST(HttpRequest, BadUrls) {
 }
 
 TEST(HttpRequest, MissingClientLibraryFailsThePlatformCheck) {
-  CurlTransport transport("libqingwu-no-such-curl.so.4");
+  test_platform::PlatformClient transport(test_platform::kMissingClientLibrary);
   HttpRequest r;
   r.url = "http://127.0.0.1:1/";
   int pumps = 0;
   EXPECT_EQ(http_request(r, transport, [&] { ++pumps; }), "");
   EXPECT_EQ(r.status_text, http_status::platform());
   EXPECT_EQ(pumps, 1);
-  EXPECT_NE(transport.load_error().find("libqingwu-no-such-curl.so.4"), std::string::npos) << transport.load_error();
+  EXPECT_NE(transport.load_error().find(test_platform::kMissingClientLibrary), std::string::npos) << transport.load_error();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The platform's production HTTP client: libcurl on Linux (platform_transport_linux.cpp), the
-// system's client on Windows (platform_transport_win32.cpp). The build picks the file.
+// The platform's production HTTP client: libcurl on Linux (platform_transport_linux.cpp), WinHTTP
+// on Windows (platform_transport_win32.cpp). The build picks the file.
 #include <memory>
 
 #include "feedback/net/http_transport.h"

@@ -1,6 +1,3 @@
-// The Windows build's transport; elsewhere this file builds nothing.
-#ifdef _WIN32
-
 #include "feedback/net/winhttp_transport.h"
 
 #include <windows.h>
@@ -1230,5 +1227,3 @@ bool WinHttpTransport::close(Handle h) {
 }
 
 }  // namespace feedback
-
-#endif  // _WIN32
