@@ -209,6 +209,14 @@ void rounded_path(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, double r
   path.CloseFigure();
 }
 
+// Pixel edges at whole coordinates, as the look counts them: a line at .5 runs through a pixel's
+// centre. GDI+ puts pixel centres on whole coordinates by default; the drawing moves by half a
+// pixel instead of asking for the half-pixel offset mode, which not every GDI+ honours.
+void pixel_edges(Gdiplus::Graphics& g) {
+  g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+  g.TranslateTransform(-0.5f, -0.5f);
+}
+
 struct Painter {
   Canvas& canvas;
   Gdiplus::Graphics& g;
@@ -270,16 +278,36 @@ struct Painter {
     else
       rounded_path(path, r, s.radius);
     if (filled) {
-      if (s.top == s.bottom) {
-        Gdiplus::SolidBrush brush(gcolor(s.top));
-        g.FillPath(&brush, &path);
-      } else {
-        const double half = s.edge.visible() ? s.edge_width / 2 : 0;  // the edge is painted over too
-        const Gdiplus::PointF from(0, static_cast<Gdiplus::REAL>(s.box.y - half - 0.01));
-        const Gdiplus::PointF to(0, static_cast<Gdiplus::REAL>(s.box.y + s.box.height + half + 0.01));
-        Gdiplus::LinearGradientBrush brush(from, to, gcolor(s.top), gcolor(s.bottom));
-        brush.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-        g.FillPath(&brush, &path);
+      // The shape's coverage, smoothed, in a mask; its colour laid through the mask row by row, so
+      // a gradient runs exactly from the top of the shape (its edge included) to its bottom.
+      g.Flush();
+      Canvas mask(canvas.width(), canvas.height());
+      {
+        Gdiplus::Bitmap bitmap(mask.width(), mask.height(), mask.width() * 4, PixelFormat32bppPARGB,
+                               reinterpret_cast<BYTE*>(mask.pixels()));
+        Gdiplus::Graphics m(&bitmap);
+        m.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        pixel_edges(m);
+        Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+        m.FillPath(&white, &path);
+        m.Flush(Gdiplus::FlushIntentionSync);
+      }
+      const double half = s.edge.visible() ? s.edge_width / 2 : 0;
+      const double from = s.box.y - half, span = std::max(1.0, s.box.height + 2 * half);
+      const int top = std::max(0, static_cast<int>(std::floor(s.box.y - half)));
+      const int bottom = std::min(canvas.height(), static_cast<int>(std::ceil(s.box.y + s.box.height + half)));
+      const int left = std::max(0, static_cast<int>(std::floor(s.box.x - half)));
+      const int right = std::min(canvas.width(), static_cast<int>(std::ceil(s.box.x + s.box.width + half)));
+      for (int y = top; y < bottom; ++y) {
+        const double t = std::clamp((y + 0.5 - from) / span, 0.0, 1.0);
+        const look::Colour c{static_cast<std::uint8_t>(std::lround(s.top.r + (s.bottom.r - s.top.r) * t)),
+                             static_cast<std::uint8_t>(std::lround(s.top.g + (s.bottom.g - s.top.g) * t)),
+                             static_cast<std::uint8_t>(std::lround(s.top.b + (s.bottom.b - s.top.b) * t)),
+                             static_cast<std::uint8_t>(std::lround(s.top.a + (s.bottom.a - s.top.a) * t))};
+        const std::uint32_t* m = mask.pixels() + std::size_t(y) * mask.width();
+        std::uint32_t* row = canvas.pixels() + std::size_t(y) * canvas.width();
+        for (int x = left; x < right; ++x)
+          if (const std::uint32_t coverage = m[x] >> 24) row[x] = over(premultiplied(c, coverage), row[x]);
       }
     }
     if (s.edge.visible()) {
@@ -370,9 +398,7 @@ void paint(Canvas& canvas, const look::Steps& steps, std::wstring_view text, con
                          reinterpret_cast<BYTE*>(canvas.pixels()));
   Gdiplus::Graphics g(&bitmap);
   g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-  // Pixel edges at whole coordinates, as the look counts them: a line at .5 runs through a
-  // pixel's centre.
-  g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+  pixel_edges(g);
   g.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
   Painter painter{canvas, g, text, picture};
   for (const auto& step : steps) std::visit(painter, step);
