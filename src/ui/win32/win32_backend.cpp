@@ -62,10 +62,10 @@ class TipWindow {
     POINT to{at.x, at.y}, from{0, 0};
     SIZE size{width, height};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    SetWindowPos(hwnd_, HWND_TOPMOST, at.x, at.y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     HDC screen = GetDC(nullptr);
     UpdateLayeredWindow(hwnd_, screen, &to, &size, canvas.dc(), &from, 0, &blend, ULW_ALPHA);
     ReleaseDC(nullptr, screen);
-    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
   void hide() {
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
