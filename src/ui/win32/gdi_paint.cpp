@@ -13,6 +13,13 @@ namespace ui::win32 {
 using common::decode_for_size;
 using common::Image;
 
+PaintSession::PaintSession() {
+  Gdiplus::GdiplusStartupInput input;
+  Gdiplus::GdiplusStartup(&token_, &input, nullptr);
+}
+
+PaintSession::~PaintSession() { Gdiplus::GdiplusShutdown(token_); }
+
 // ---------------------------------------------------------------- text
 
 std::wstring wide(std::string_view s) {

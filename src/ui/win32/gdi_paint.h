@@ -17,6 +17,18 @@
 
 namespace ui::win32 {
 
+// GDI+ started for as long as it lives: one is alive wherever the look is painted.
+class PaintSession {
+ public:
+  PaintSession();
+  ~PaintSession();
+  PaintSession(const PaintSession&) = delete;
+  PaintSession& operator=(const PaintSession&) = delete;
+
+ private:
+  ULONG_PTR token_ = 0;
+};
+
 // UTF-8 to UTF-16 and back; the layer's line breaks (CRLF) stay as they are.
 std::wstring wide(std::string_view utf8);
 std::string utf8(std::wstring_view wide);

@@ -1,7 +1,5 @@
 #include "ui/win32/win32_backend.h"
 
-#include <gdiplus.h>
-
 #include <algorithm>
 
 #include "ui/win32/win32_window.h"
@@ -78,8 +76,6 @@ class TipWindow {
 // ---------------------------------------------------------------- the backend
 
 Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
-  Gdiplus::GdiplusStartupInput input;
-  Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr);
   Win32Window::register_classes(instance);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
@@ -100,7 +96,6 @@ Win32Backend::~Win32Backend() {
   dead_.clear();
   tip_.reset();
   if (messages_) DestroyWindow(messages_);
-  Gdiplus::GdiplusShutdown(gdiplus_);
 }
 
 int Win32Backend::screen_width() const { return GetSystemMetrics(SM_CXSCREEN); }
