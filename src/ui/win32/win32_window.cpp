@@ -428,7 +428,7 @@ void Win32Window::paint_control(Canvas& canvas, std::size_t i) {
   const ControlState& s = *c.state;
   const ControlTemplate& t = *c.tmpl;
   const RECT at = control_rect(i);
-  Canvas own(s.width, s.height);
+  Canvas own(s.width, s.height, false);
   if (c.edit) {
     // The box around the EDIT window: its face, and an edge that turns gold while it has the focus.
     const look::EditLook e = look::edit(t);
