@@ -392,7 +392,8 @@ void Win32Window::close_now() {
 
 void Win32Window::report_position() {
   Ui* u = ui();
-  if (!u || applying_ || !IsWindowVisible(hwnd_)) return;
+  // A minimised window is parked far off screen by the system: that is not a place the user chose.
+  if (!u || applying_ || !IsWindowVisible(hwnd_) || IsIconic(hwnd_)) return;
   const WindowState* w = u->window(name_);
   RECT r{};
   GetWindowRect(hwnd_, &r);
@@ -506,6 +507,7 @@ void Win32Window::mouse_at(std::optional<POINT> client) {
     last_mouse_ = screen;
     u->mouse_move(name_, controls_[chain.back()].tmpl->name);
   }
+  if (!live_) return;  // a handler closed the window
   if (skin_close_) {
     const bool hover = client && contains(close_rect(), *client) && control_at(*client) < 0;
     if (hover != close_hover_) {
