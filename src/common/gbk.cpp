@@ -133,15 +133,20 @@ std::optional<std::string> decode_to_gbk(std::string_view bytes, const std::stri
   std::string folded;
   for (char c : charset)
     if (c != '-' && c != '_') folded += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  // GBK is GB2312's superset, and pages that say GB2312 often hold GBK characters; glibc's EUC-CN
+  // decoder also takes a text's last character for a cut one. Such pages are read as GBK.
+  const bool gb2312 = folded == "GB2312" || folded == "EUCCN" || folded == "CSGB2312" || folded == "GB231280";
   Source source = Source::Other;
-  if (folded == "UTF8") {
+  if (gb2312) {
+    source = Source::Gbk;
+  } else if (folded == "UTF8") {
     source = Source::Utf8;
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a byte-order mark is no text
   } else if (folded == "UTF16LE") {
     source = Source::Utf16le;  // a character GBK lacks is skipped whole, not one byte of it
   }
   // Empty bytes still ask the platform, which says whether it knows the charset.
-  return convert_in_stretches(bytes, charset, platform::kGbk, source);
+  return convert_in_stretches(bytes, gb2312 ? std::string(platform::kGbk) : charset, platform::kGbk, source);
 }
 
 std::size_t open_converters() { return platform::open_converters(); }

@@ -169,6 +169,15 @@ TEST(Gbk, RandomBytesConvertAlikeOnEveryPlatform) {
   EXPECT_EQ(digests, expected);
 }
 
+// A page that says GB2312 is read as GBK, its superset, to the last character, on both platforms.
+TEST(Gbk, Gb2312PagesReadAsGbk) {
+  for (const char* charset : {"GB2312", "gb2312", "EUC-CN", "csGB2312", "GB_2312-80"}) {
+    SCOPED_TRACE(charset);
+    EXPECT_EQ(gbk::decode_to_gbk("\xD6\xD0\xCE\xC4", charset), "\xD6\xD0\xCE\xC4");
+    EXPECT_EQ(gbk::decode_to_gbk("\x81\x40", charset), "\x81\x40") << "a GBK character beyond GB2312";
+  }
+}
+
 // Charsets one platform has and the other lacks, and a table that differs.
 TEST(Gbk, CharsetsThePlatformsHaveDifferently) {
   // iconv knows all of these. Windows has no code page for BIG5-HKSCS or big-endian UTF-16, and
@@ -177,13 +186,10 @@ TEST(Gbk, CharsetsThePlatformsHaveDifferently) {
     SCOPED_TRACE(charset);
     EXPECT_EQ(gbk::decode_to_gbk("\xA4\xA4", charset).has_value(), !test_platform::kWindows);
   }
-  // Windows has code pages for these (54936, 20936), Wine 8 has not: whether they are known there
-  // depends on the system it runs on.
-  for (const char* charset : {"GB18030", "GB2312"}) {
-    SCOPED_TRACE(charset);
-    if (!test_platform::kWindows) {
-      EXPECT_TRUE(gbk::decode_to_gbk("\xA4\xA4", charset).has_value());
-    }
+  // Windows has a code page for GB18030 (54936), Wine 8 has not: whether it is known there depends
+  // on the system it runs on.
+  if (!test_platform::kWindows) {
+    EXPECT_TRUE(gbk::decode_to_gbk("\xA4\xA4", "GB18030").has_value());
   }
   // Windows' Shift_JIS is Microsoft's table: backslash and tilde stay ASCII, the wave dash is the
   // full-width tilde, and NEC's circled digits are there. iconv's SHIFT_JIS has yen and overline
