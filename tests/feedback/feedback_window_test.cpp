@@ -213,7 +213,7 @@ TEST_F(FeedbackWindowTest, TextsAreTrimmedAndEncoded) {
     type(kContact, c.contact);
     type(kContent, c.content);
     press();
-    const auto query = query_of(target_of(server.requests().back()));
+    const auto query = query_of(target_of(server.last_request()));
     ASSERT_EQ(query.size(), 9u);  // nothing the user typed adds a parameter
     EXPECT_EQ(query[7], (std::pair<std::string, std::string>{"sm", c.sm}));
     EXPECT_EQ(query[8], (std::pair<std::string, std::string>{"nr", c.nr}));

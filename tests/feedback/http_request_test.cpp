@@ -107,7 +107,7 @@ TEST(HttpRequest, ObjectNames) {
     http_request(r);
     EXPECT_EQ(r.status_text, "200 OK");
     ASSERT_EQ(server.request_count(), before + 1);
-    EXPECT_EQ(request_line(server.requests().back()), "GET " + object + " HTTP/1.1");
+    EXPECT_EQ(request_line(server.last_request()), "GET " + object + " HTTP/1.1");
   }
 }
 
@@ -139,7 +139,7 @@ TEST(HttpRequest, VerbsAndBodies) {
     r.post_bytes = c.bytes;
     http_request(r);
     EXPECT_EQ(r.status_text, "200 OK");
-    const std::string raw = server.requests().back();
+    const std::string raw = server.last_request();
     EXPECT_EQ(request_line(raw), c.verb + " /v HTTP/1.1");
     EXPECT_EQ(body_of(raw), c.body);
     const auto h = headers_of(raw);
@@ -162,7 +162,7 @@ TEST(HttpRequest, OnlyTheCallersHeadersGoOut) {
   r.complete_headers = false;
   r.cookies = "a=1; b=2";
   http_request(r);
-  const std::string raw = server.requests().back();
+  const std::string raw = server.last_request();
   EXPECT_EQ(names_of(raw), with_platform_headers({"Host", "User-Agent", "X-Empty", "Cookie"}));
   const auto h = headers_of(raw);
   EXPECT_EQ(h.find("User-Agent")->second, "x");
@@ -191,13 +191,13 @@ TEST(HttpRequest, CredentialsAndProxy) {
   r.user_name = "u";
   r.password = "p";
   http_request(r);
-  EXPECT_EQ(headers_of(server.requests().back()).find("Authorization")->second, "Basic dTpw");
+  EXPECT_EQ(headers_of(server.last_request()).find("Authorization")->second, "Basic dTpw");
 
   r = HttpRequest{};
   r.url = server.base_url() + "/a";
   r.user_name = "u";  // a user without password sends nothing
   http_request(r);
-  EXPECT_EQ(headers_of(server.requests().back()).count("Authorization"), 0u);
+  EXPECT_EQ(headers_of(server.last_request()).count("Authorization"), 0u);
 
   // The server stands in for the proxy: a plain-HTTP request goes to it in absolute form. The target
   // is named apart from the proxy: WinHTTP (as Wine has it) takes a proxy of the target's own name
@@ -210,7 +210,7 @@ TEST(HttpRequest, CredentialsAndProxy) {
   r.proxy_password = "pp";
   http_request(r);
   EXPECT_EQ(r.status_text, "200 OK");
-  const std::string raw = server.requests().back();
+  const std::string raw = server.last_request();
   EXPECT_EQ(request_line(raw), "GET http://localhost:" + std::to_string(nowhere) + "/x?y=1 HTTP/1.1");
   EXPECT_EQ(headers_of(raw).find("Proxy-Authorization")->second, "Basic cHU6cHA=");
 }
@@ -264,7 +264,7 @@ TEST(HttpRequest, Cookies) {
   r.url = server.base_url() + "/";
   r.cookies = "a=0; z=9";
   http_request(r);
-  EXPECT_EQ(headers_of(server.requests().back()).find("Cookie")->second, "a=0; z=9");
+  EXPECT_EQ(headers_of(server.last_request()).find("Cookie")->second, "a=0; z=9");
   EXPECT_EQ(r.response_cookies, "a=1; b=2; z=9");
   EXPECT_EQ(r.cookies, "a=1; b=2; z=9");
 }

@@ -103,6 +103,12 @@ class HttpTestServer {
     std::lock_guard lock(mutex_);
     return requests_;
   }
+  // The last request that arrived; a test that finds none fails here instead of reading past the end.
+  std::string last_request() const {
+    std::lock_guard lock(mutex_);
+    if (requests_.empty()) throw std::runtime_error("no request arrived");
+    return requests_.back();
+  }
   std::size_t request_count() const {
     std::lock_guard lock(mutex_);
     return requests_.size();
