@@ -43,4 +43,25 @@ std::vector<std::string> list(std::string_view prefix) {
   return out;
 }
 
+namespace {
+
+// "<stem>_<pixels>.png" gives "<stem>_"; any other name gives nothing.
+std::string_view sized_stem(std::string_view path) {
+  const std::size_t cut = path.rfind('_');
+  if (cut == std::string_view::npos || path.size() < cut + 6 || !path.ends_with(".png")) return {};
+  for (char c : path.substr(cut + 1, path.size() - cut - 5))
+    if (c < '0' || c > '9') return {};
+  return path.substr(0, cut + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> icon_pictures(const std::string& path) {
+  const std::string_view stem = sized_stem(path);
+  if (stem.empty()) return {path};
+  std::vector<std::string> paths = list(stem);
+  std::erase_if(paths, [&](const std::string& p) { return sized_stem(p) != stem; });
+  return paths;
+}
+
 }  // namespace assets

@@ -188,54 +188,25 @@ QImage decode_scaled(const PictureBytes& bytes, QSize size) {
 
 }  // namespace
 
-QPixmap PictureCache::insert(const PictureBytes& bytes, QSize size, const QImage& scaled) {
-  if (!bytes.is_constant() && owned_ >= 128) {
-    // Pictures written at run time come and go; drop the old ones rather than grow for ever.
-    std::erase_if(entries_, [](const auto& e) { return !e.second.bytes.is_constant(); });
-    owned_ = 0;
-  }
-  if (!bytes.is_constant()) ++owned_;
-  QPixmap pix = scaled.isNull() ? QPixmap() : QPixmap::fromImage(scaled);
-  entries_.insert_or_assign(key(bytes, size), Entry{bytes, pix});
-  return pix;
-}
-
 QPixmap PictureCache::scaled(const PictureBytes& bytes, QSize size) {
   if (bytes.empty() || size.isEmpty()) return {};
-  if (auto it = entries_.find(key(bytes, size)); it != entries_.end()) return it->second.pixmap;
-  return insert(bytes, size, decode_scaled(bytes, size));
+  return pictures_.get(bytes, size.width(), size.height(), [](const PictureBytes& b, int width, int height) {
+    const QImage scaled = decode_scaled(b, QSize(width, height));
+    return scaled.isNull() ? QPixmap() : QPixmap::fromImage(scaled);
+  });
 }
 
 void PictureCache::release_unheld() {
   constexpr qint64 kLarge = 64 * 1024;  // bytes of pixels; icons and portraits stay
-  std::erase_if(entries_, [](const auto& e) {
-    const QPixmap& pix = e.second.pixmap;
+  pictures_.release_if([](const QPixmap& pix) {
     return !pix.isNull() && pix.isDetached() && qint64(pix.width()) * pix.height() * 4 >= kLarge;
   });
 }
 
-namespace {
-
-// "<stem>_<pixels>.png" gives "<stem>_"; any other name gives nothing.
-std::string_view sized_stem(std::string_view path) {
-  const std::size_t cut = path.rfind('_');
-  if (cut == std::string_view::npos || path.size() < cut + 6 || !path.ends_with(".png")) return {};
-  for (char c : path.substr(cut + 1, path.size() - cut - 5))
-    if (c < '0' || c > '9') return {};
-  return path.substr(0, cut + 1);
-}
-
-}  // namespace
-
 QIcon PictureCache::icon(const std::string& path) {
   if (auto it = icons_.find(path); it != icons_.end()) return it->second;
-  std::vector<std::string> paths{path};
-  if (const std::string_view stem = sized_stem(path); !stem.empty()) {
-    paths = assets::list(stem);
-    std::erase_if(paths, [&](const std::string& p) { return sized_stem(p) != stem; });
-  }
   QIcon icon;
-  for (const std::string& p : paths)
+  for (const std::string& p : assets::icon_pictures(path))
     if (auto bytes = assets::find(p)) {
       const QImage decoded = image(PictureBytes::constant(*bytes));
       if (!decoded.isNull()) icon.addPixmap(QPixmap::fromImage(decoded));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ui/look.h"
+#include "ui/shown_pictures.h"
 #include "ui/ui.h"  // the template and picture types by their short names
 
 class QPainter;
@@ -53,7 +54,7 @@ class PictureCache {
   // Drops the large pixmaps that no control holds any more (their windows closed): one shown again
   // is decoded again, which costs less than keeping every closed window's pictures for the run.
   void release_unheld();
-  std::size_t entries() const { return entries_.size(); }
+  std::size_t entries() const { return pictures_.entries(); }
 
   // A window icon with the other sizes drawn beside it ("app_icon_16.png" ... "app_icon_48.png"),
   // so the desktop shows the one drawn for its size instead of scaling one. Built once per path:
@@ -62,31 +63,8 @@ class PictureCache {
   QIcon icon(const std::string& path);
 
  private:
-  struct Key {
-    const unsigned char* data;
-    std::size_t bytes;
-    int width, height;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      return std::hash<const void*>()(k.data) ^ (k.bytes * 0x9E3779B97F4A7C15ull) ^
-             (std::size_t(k.width) << 16 ^ std::size_t(k.height)) * 0xC2B2AE3D27D4EB4Full;
-    }
-  };
-  struct Entry {
-    PictureBytes bytes;  // keeps owned bytes alive so their address stays a valid key
-    QPixmap pixmap;
-  };
-
-  static Key key(const PictureBytes& bytes, QSize size) {
-    return {bytes.data(), bytes.size(), size.width(), size.height()};
-  }
-  QPixmap insert(const PictureBytes& bytes, QSize size, const QImage& scaled);
-
-  std::unordered_map<Key, Entry, KeyHash> entries_;
+  ShownPictures<QPixmap> pictures_;
   std::unordered_map<std::string, QIcon> icons_;
-  std::size_t owned_ = 0;  // entries over bytes written at run time (not embedded)
 };
 
 }  // namespace ui::kit

@@ -586,24 +586,14 @@ HICON icon(const PictureBytes& bytes) {
 
 std::shared_ptr<const Pixels> PictureCache::scaled(const PictureBytes& bytes, int width, int height) {
   if (bytes.empty() || width <= 0 || height <= 0) return nullptr;
-  const Key key{bytes.data(), bytes.size(), width, height};
-  if (auto it = entries_.find(key); it != entries_.end()) return it->second.pixels;
-  if (!bytes.is_constant() && owned_ >= 128) {
-    // Pictures written at run time come and go; drop the old ones rather than grow for ever.
-    std::erase_if(entries_, [](const auto& e) { return !e.second.bytes.is_constant(); });
-    owned_ = 0;
-  }
-  if (!bytes.is_constant()) ++owned_;
-  Pixels decoded = premultiply(decode_for_size(bytes.bytes(), width, height));
-  auto pixels = std::make_shared<const Pixels>(stretch(decoded, width, height));
-  entries_.insert_or_assign(key, Entry{bytes, pixels});
-  return pixels;
+  return pictures_.get(bytes, width, height, [](const PictureBytes& b, int w, int h) {
+    return std::make_shared<const Pixels>(stretch(premultiply(decode_for_size(b.bytes(), w, h)), w, h));
+  });
 }
 
 void PictureCache::release_unheld() {
   // Large: 64 KiB of pixels and more; icons and portraits stay.
-  std::erase_if(entries_, [](const auto& e) {
-    const auto& p = e.second.pixels;
+  pictures_.release_if([](const std::shared_ptr<const Pixels>& p) {
     return p && p.use_count() == 1 && p->data.size() * 4 >= 64 * 1024;
   });
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/look.h"
+#include "ui/shown_pictures.h"
 #include "ui/ui.h"
 // After the layer's headers: <windows.h> defines macros that share names with the layer's constants.
 #include <windows.h>
@@ -107,27 +108,10 @@ class PictureCache {
   std::shared_ptr<const Pixels> scaled(const PictureBytes& bytes, int width, int height);
   // Drops the large pictures no control holds any more.
   void release_unheld();
-  std::size_t entries() const { return entries_.size(); }
+  std::size_t entries() const { return pictures_.entries(); }
 
  private:
-  struct Key {
-    const unsigned char* data;
-    std::size_t bytes;
-    int width, height;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      return std::hash<const void*>()(k.data) ^ (k.bytes * 0x9E3779B97F4A7C15ull) ^
-             (std::size_t(k.width) << 16 ^ std::size_t(k.height)) * 0xC2B2AE3D27D4EB4Full;
-    }
-  };
-  struct Entry {
-    PictureBytes bytes;  // keeps owned bytes alive so their address stays a valid key
-    std::shared_ptr<const Pixels> pixels;
-  };
-  std::unordered_map<Key, Entry, KeyHash> entries_;
-  std::size_t owned_ = 0;
+  ShownPictures<std::shared_ptr<const Pixels>> pictures_;
 };
 
 }  // namespace ui::win32

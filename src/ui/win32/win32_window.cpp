@@ -23,15 +23,6 @@ RECT intersect(const RECT& a, const RECT& b) {
   return r;
 }
 
-// "<stem>_<pixels>.png" gives "<stem>_"; any other name gives nothing.
-std::string_view sized_stem(std::string_view path) {
-  const std::size_t cut = path.rfind('_');
-  if (cut == std::string_view::npos || path.size() < cut + 6 || !path.ends_with(".png")) return {};
-  for (char c : path.substr(cut + 1, path.size() - cut - 5))
-    if (c < '0' || c > '9') return {};
-  return path.substr(0, cut + 1);
-}
-
 // A window icon at one size: the picture drawn for that size when the template's icon comes with
 // its other sizes beside it ("app_icon_16.png" ... "app_icon_48.png"), else the template's own.
 HICON icon_for(const std::string& path, int pixels) {
@@ -39,10 +30,9 @@ HICON icon_for(const std::string& path, int pixels) {
   const auto key = std::make_pair(path, pixels);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::string chosen = path;
-  if (const std::string_view stem = sized_stem(path); !stem.empty()) {
-    const std::string sized = std::string(stem) + std::to_string(pixels) + ".png";
-    if (assets::find(sized)) chosen = sized;
-  }
+  const std::string suffix = "_" + std::to_string(pixels) + ".png";
+  for (const std::string& p : assets::icon_pictures(path))
+    if (p.ends_with(suffix)) chosen = p;
   HICON h = nullptr;
   if (auto bytes = assets::find(chosen)) h = icon(PictureBytes::constant(*bytes));
   return cache.emplace(key, h).first->second;
