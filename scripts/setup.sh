@@ -4,8 +4,8 @@
 #   setup.sh [target]                 build/: the program, tests and benchmarks (gcc)
 #   setup.sh --flavour=asan [target]  build-asan/: tests under AddressSanitizer + UBSan (gcc)
 #   setup.sh --flavour=fuzz [target]  build-fuzz/: libFuzzer targets with ASan + UBSan (clang)
-#   setup.sh --flavour=windows [target]  build-win/: the portable layers and their tests for
-#                                     64-bit Windows (mingw-w64, static; scripts/test-windows.sh
+#   setup.sh --flavour=windows [target]  build-win/: qingwu.exe, the portable layers and their tests
+#                                     for 64-bit Windows (mingw-w64, static; scripts/test-windows.sh
 #                                     runs them under Wine)
 # The two flavours that ./test runs treat warnings in our own code as errors.
 set -euo pipefail
@@ -33,6 +33,7 @@ if [[ $flavour == windows ]]; then
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
     dpkg-dev                    # apt-get source: the libraries Debian has no mingw build of
     wine wine64                 # runs the Windows tests
+    python3                     # packs the program's icon
   )
 fi
 missing=()

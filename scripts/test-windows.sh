@@ -14,7 +14,7 @@ wineserver=/usr/lib/wine/wineserver64
 
 # Each program must run on a bare Windows: it may load only the system's own DLLs.
 system_dlls=" kernel32 msvcrt ws2_32 user32 gdi32 advapi32 winhttp shell32 ole32 oleaut32 comctl32 comdlg32
-  imm32 shlwapi uxtheme dwmapi crypt32 bcrypt version winmm windowscodecs msimg32 "
+  imm32 shlwapi uxtheme dwmapi crypt32 bcrypt version winmm windowscodecs msimg32 gdiplus "
 foreign=0
 while IFS= read -r exe; do
   for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: \(.*\)\.dll$/\1/Ip'); do

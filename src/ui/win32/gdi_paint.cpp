@@ -1,0 +1,546 @@
+#include "ui/win32/gdi_paint.h"
+
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <variant>
+
+namespace ui::win32 {
+
+using common::decode_for_size;
+using common::Image;
+
+// ---------------------------------------------------------------- text
+
+std::wstring wide(std::string_view s) {
+  if (s.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+  return out;
+}
+
+std::string utf8(std::wstring_view s) {
+  if (s.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring display_text(std::string_view s) {
+  std::wstring w = wide(s), out;
+  out.reserve(w.size());
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (w[i] == L'\r') {
+      out += L'\n';
+      if (i + 1 < w.size() && w[i + 1] == L'\n') ++i;
+    } else {
+      out += w[i];
+    }
+  }
+  return out;
+}
+
+HFONT font(const common::Font& f, look::FontUnits units) {
+  using Key = std::tuple<std::string, int, bool, bool>;
+  static auto& cache = *new std::map<Key, HFONT>;  // fonts live as long as the process
+  const int px = std::max(1, look::pixel_size(f.size, units));
+  const Key key{f.family, px, f.bold, f.underline};
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  int weight = f.bold ? FW_BOLD : FW_NORMAL;
+  if (!f.bold && f.family.ends_with(" Light")) weight = FW_LIGHT;
+  const std::wstring face = wide(f.family).substr(0, LF_FACESIZE - 1);
+  // A negative height asks for the characters' own height, as the templates give it. Chinese
+  // charset: a face that is not installed is stood in for by a Chinese one, not a Latin one.
+  HFONT h = CreateFontW(-px, 0, 0, 0, weight, FALSE, f.underline ? TRUE : FALSE, FALSE, GB2312_CHARSET,
+                        OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                        face.c_str());
+  if (!h) h = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  return cache.emplace(key, h).first->second;
+}
+
+int line_height(HFONT f) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, f);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return tm.tmHeight + tm.tmExternalLeading;
+}
+
+namespace {
+
+bool ideograph(wchar_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF);
+}
+bool closing(wchar_t c) {
+  return std::wstring_view(L"，。、；：？！）」』》〉】〕”’…・,.;:?!)]}%").find(c) != std::wstring_view::npos;
+}
+bool opening(wchar_t c) { return std::wstring_view(L"（「『《〈【〔“‘([{").find(c) != std::wstring_view::npos; }
+
+int text_width(HDC dc, std::wstring_view text) {
+  SIZE size{};
+  if (!text.empty()) GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+}  // namespace
+
+bool may_break_between(wchar_t before, wchar_t after) {
+  if (closing(after) || opening(before)) return false;
+  if (before == L' ' || before == L'\t') return after != L' ';
+  return ideograph(before) || ideograph(after);
+}
+
+std::vector<Line> layout(HDC dc, std::wstring_view text, int max_width) {
+  std::vector<Line> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t stop = std::min(text.find(L'\n', start), text.size());
+    std::size_t at = start;
+    while (true) {
+      const std::wstring_view rest = text.substr(at, stop - at);
+      int fit = static_cast<int>(rest.size());
+      SIZE size{};
+      if (max_width > 0 && !rest.empty())
+        GetTextExtentExPointW(dc, rest.data(), static_cast<int>(rest.size()), max_width, &fit, nullptr, &size);
+      if (max_width <= 0 || fit >= static_cast<int>(rest.size())) {
+        lines.push_back({at, stop, text_width(dc, rest)});
+        break;
+      }
+      // The last place the line may break at, within what fits.
+      std::size_t cut = 0;
+      for (std::size_t i = static_cast<std::size_t>(fit); i > 0; --i)
+        if (may_break_between(rest[i - 1], rest[i])) {
+          cut = i;
+          break;
+        }
+      if (cut == 0) cut = static_cast<std::size_t>(std::max(fit, 1));  // one word too wide: broken where it must
+      std::size_t end = at + cut;
+      while (end > at && text[end - 1] == L' ') --end;  // a line's trailing spaces take no room
+      lines.push_back({at, end, text_width(dc, text.substr(at, end - at))});
+      at += cut;
+      while (at < stop && text[at] == L' ') ++at;
+      if (at >= stop) break;
+    }
+    if (stop >= text.size()) break;
+    start = stop + 1;
+  }
+  return lines;
+}
+
+// ---------------------------------------------------------------- canvas
+
+Canvas::Canvas(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width_;
+  info.bmiHeader.biHeight = -height_;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  dc_ = CreateCompatibleDC(nullptr);
+  bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  pixels_ = static_cast<std::uint32_t*>(bits);
+  if (bitmap_) old_ = SelectObject(dc_, bitmap_);
+  if (!pixels_) {  // out of GDI memory: a canvas of one pixel that paints nothing
+    static std::uint32_t spare = 0;
+    pixels_ = &spare;
+    width_ = height_ = 1;
+  }
+  clear();
+}
+
+Canvas::~Canvas() {
+  if (old_) SelectObject(dc_, old_);
+  if (bitmap_) DeleteObject(bitmap_);
+  if (dc_) DeleteDC(dc_);
+}
+
+void Canvas::clear() {
+  GdiFlush();
+  std::fill(pixels_, pixels_ + std::size_t(width_) * height_, 0u);
+}
+
+namespace {
+
+inline std::uint32_t div255(std::uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+
+inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
+  const std::uint32_t a = src >> 24;
+  if (a == 255) return src;
+  if (a == 0) return dst;
+  const std::uint32_t inv = 255 - a;
+  const std::uint32_t b = (src & 0xFF) + div255((dst & 0xFF) * inv);
+  const std::uint32_t g = ((src >> 8) & 0xFF) + div255(((dst >> 8) & 0xFF) * inv);
+  const std::uint32_t r = ((src >> 16) & 0xFF) + div255(((dst >> 16) & 0xFF) * inv);
+  const std::uint32_t al = a + div255((dst >> 24) * inv);
+  return std::min(al, 255u) << 24 | std::min(r, 255u) << 16 | std::min(g, 255u) << 8 | std::min(b, 255u);
+}
+
+inline std::uint32_t premultiplied(look::Colour c, std::uint32_t coverage = 255) {
+  const std::uint32_t a = div255(c.a * coverage);
+  return a << 24 | div255(c.r * a) << 16 | div255(c.g * a) << 8 | div255(c.b * a);
+}
+
+Gdiplus::Color gcolor(look::Colour c) { return Gdiplus::Color(c.a, c.r, c.g, c.b); }
+Gdiplus::RectF grect(const look::Box& b) {
+  return Gdiplus::RectF(static_cast<Gdiplus::REAL>(b.x), static_cast<Gdiplus::REAL>(b.y),
+                        static_cast<Gdiplus::REAL>(b.width), static_cast<Gdiplus::REAL>(b.height));
+}
+
+void rounded_path(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, double radius) {
+  const Gdiplus::REAL d = static_cast<Gdiplus::REAL>(std::min({2 * radius, double(r.Width), double(r.Height)}));
+  if (d <= 0) {
+    path.AddRectangle(r);
+    return;
+  }
+  path.AddArc(r.X, r.Y, d, d, 180, 90);
+  path.AddArc(r.X + r.Width - d, r.Y, d, d, 270, 90);
+  path.AddArc(r.X + r.Width - d, r.Y + r.Height - d, d, d, 0, 90);
+  path.AddArc(r.X, r.Y + r.Height - d, d, d, 90, 90);
+  path.CloseFigure();
+}
+
+struct Painter {
+  Canvas& canvas;
+  Gdiplus::Graphics& g;
+  std::wstring_view text;
+  const Pixels* picture;
+
+  // A rectangle of whole pixels covered with a premultiplied colour.
+  void cover(int left, int top, int right, int bottom, std::uint32_t colour) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, canvas.width());
+    bottom = std::min(bottom, canvas.height());
+    for (int y = top; y < bottom; ++y) {
+      std::uint32_t* row = canvas.pixels() + std::size_t(y) * canvas.width();
+      for (int x = left; x < right; ++x) row[x] = over(colour, row[x]);
+    }
+  }
+
+  void operator()(const look::Fill& f) {
+    g.Flush();
+    cover(static_cast<int>(std::lround(f.box.x)), static_cast<int>(std::lround(f.box.y)),
+          static_cast<int>(std::lround(f.box.x + f.box.width)), static_cast<int>(std::lround(f.box.y + f.box.height)),
+          premultiplied(f.colour));
+  }
+
+  void operator()(const look::Shape& s) {
+    const bool filled = s.top.visible() || s.bottom.visible();
+    if (s.form == look::Form::Rect) {
+      // Rectangles lie on whole pixels, unsmoothed: a 1-pixel edge on a line at .5 is the ring of
+      // pixels that line runs through.
+      g.Flush();
+      const int left = static_cast<int>(std::floor(s.box.x)), top = static_cast<int>(std::floor(s.box.y));
+      const int right = static_cast<int>(std::floor(s.box.x + s.box.width));
+      const int bottom = static_cast<int>(std::floor(s.box.y + s.box.height));
+      if (filled) {
+        const int h = std::max(1, bottom - top);
+        for (int y = top; y < bottom; ++y) {
+          const double t = h > 1 ? double(y - top) / (h - 1) : 0;
+          const look::Colour c{static_cast<std::uint8_t>(std::lround(s.top.r + (s.bottom.r - s.top.r) * t)),
+                               static_cast<std::uint8_t>(std::lround(s.top.g + (s.bottom.g - s.top.g) * t)),
+                               static_cast<std::uint8_t>(std::lround(s.top.b + (s.bottom.b - s.top.b) * t)),
+                               static_cast<std::uint8_t>(std::lround(s.top.a + (s.bottom.a - s.top.a) * t))};
+          cover(left, y, right, y + 1, premultiplied(c));
+        }
+      }
+      if (s.edge.visible()) {
+        const std::uint32_t e = premultiplied(s.edge);
+        cover(left, top, right + 1, top + 1, e);
+        if (bottom > top) cover(left, bottom, right + 1, bottom + 1, e);
+        cover(left, top + 1, left + 1, bottom, e);
+        if (right > left) cover(right, top + 1, right + 1, bottom, e);
+      }
+      return;
+    }
+    Gdiplus::GraphicsPath path;
+    const Gdiplus::RectF r = grect(s.box);
+    if (s.form == look::Form::Ellipse)
+      path.AddEllipse(r);
+    else
+      rounded_path(path, r, s.radius);
+    if (filled) {
+      if (s.top == s.bottom) {
+        Gdiplus::SolidBrush brush(gcolor(s.top));
+        g.FillPath(&brush, &path);
+      } else {
+        const double half = s.edge.visible() ? s.edge_width / 2 : 0;  // the edge is painted over too
+        const Gdiplus::PointF from(0, static_cast<Gdiplus::REAL>(s.box.y - half - 0.01));
+        const Gdiplus::PointF to(0, static_cast<Gdiplus::REAL>(s.box.y + s.box.height + half + 0.01));
+        Gdiplus::LinearGradientBrush brush(from, to, gcolor(s.top), gcolor(s.bottom));
+        brush.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+        g.FillPath(&brush, &path);
+      }
+    }
+    if (s.edge.visible()) {
+      Gdiplus::Pen pen(gcolor(s.edge), static_cast<Gdiplus::REAL>(s.edge_width));
+      g.DrawPath(&pen, &path);
+    }
+  }
+
+  void operator()(const look::Cross& c) {
+    Gdiplus::Pen pen(gcolor(c.colour), static_cast<Gdiplus::REAL>(c.width));
+    pen.SetStartCap(Gdiplus::LineCapRound);
+    pen.SetEndCap(Gdiplus::LineCapRound);
+    const auto x0 = static_cast<Gdiplus::REAL>(c.box.x), y0 = static_cast<Gdiplus::REAL>(c.box.y);
+    const auto x1 = static_cast<Gdiplus::REAL>(c.box.x + c.box.width), y1 = static_cast<Gdiplus::REAL>(c.box.y + c.box.height);
+    g.DrawLine(&pen, x0, y0, x1, y1);
+    g.DrawLine(&pen, x1, y0, x0, y1);
+  }
+
+  void operator()(const look::Text& t) {
+    g.Flush();
+    if (text.empty() || !t.colour.visible()) return;
+    const int left = static_cast<int>(std::lround(t.box.x)), top = static_cast<int>(std::lround(t.box.y));
+    const int width = static_cast<int>(std::lround(t.box.width)), height = static_cast<int>(std::lround(t.box.height));
+    if (width <= 0 || height <= 0) return;
+    // The text is drawn white on black in a mask of the box's size (grey-scale smoothing), and its
+    // colour laid on the canvas through the mask: GDI's text keeps no alpha of its own.
+    Canvas mask(width, height);
+    HDC dc = mask.dc();
+    HFONT f = font(t.font, t.units);
+    HGDIOBJ old = SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
+    const std::vector<Line> lines = layout(dc, text, t.wrap ? width : 0);
+    const int lh = line_height(f);
+    const int block = lh * static_cast<int>(lines.size());
+    int y = t.align.v == look::VAlign::Top ? 0 : t.align.v == look::VAlign::Bottom ? height - block : (height - block) / 2;
+    for (const Line& line : lines) {
+      const int x = t.align.h == look::HAlign::Left ? 0
+                    : t.align.h == look::HAlign::Right ? width - line.width
+                                                        : (width - line.width) / 2;
+      if (line.end > line.begin)
+        ExtTextOutW(dc, x, y, ETO_CLIPPED, nullptr, text.data() + line.begin, static_cast<UINT>(line.end - line.begin),
+                    nullptr);
+      y += lh;
+    }
+    SelectObject(dc, old);
+    GdiFlush();
+    const std::uint32_t solid = premultiplied(t.colour);
+    for (int my = 0; my < height; ++my) {
+      const int cy = top + my;
+      if (cy < 0 || cy >= canvas.height()) continue;
+      const std::uint32_t* m = mask.pixels() + std::size_t(my) * width;
+      std::uint32_t* row = canvas.pixels() + std::size_t(cy) * canvas.width();
+      for (int mx = 0; mx < width; ++mx) {
+        const int cx = left + mx;
+        if (cx < 0 || cx >= canvas.width()) continue;
+        const std::uint32_t v = m[mx];
+        const std::uint32_t coverage = std::max({(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF});
+        if (coverage == 0) continue;
+        row[cx] = over(coverage == 255 ? solid : premultiplied(t.colour, coverage), row[cx]);
+      }
+    }
+  }
+
+  void operator()(const look::Picture& p) {
+    g.Flush();
+    if (!picture || picture->empty()) return;
+    const int left = static_cast<int>(std::lround(p.box.x)), top = static_cast<int>(std::lround(p.box.y));
+    for (int y = 0; y < picture->height; ++y) {
+      const int cy = top + y;
+      if (cy < 0 || cy >= canvas.height()) continue;
+      const std::uint32_t* src = picture->data.data() + std::size_t(y) * picture->width;
+      std::uint32_t* row = canvas.pixels() + std::size_t(cy) * canvas.width();
+      for (int x = 0; x < picture->width; ++x) {
+        const int cx = left + x;
+        if (cx >= 0 && cx < canvas.width()) row[cx] = over(src[x], row[cx]);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void paint(Canvas& canvas, const look::Steps& steps, std::wstring_view text, const Pixels* picture) {
+  GdiFlush();
+  Gdiplus::Bitmap bitmap(canvas.width(), canvas.height(), canvas.width() * 4, PixelFormat32bppPARGB,
+                         reinterpret_cast<BYTE*>(canvas.pixels()));
+  Gdiplus::Graphics g(&bitmap);
+  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  // Pixel edges at whole coordinates, as the look counts them: a line at .5 runs through a
+  // pixel's centre.
+  g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+  g.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
+  Painter painter{canvas, g, text, picture};
+  for (const auto& step : steps) std::visit(painter, step);
+  g.Flush(Gdiplus::FlushIntentionSync);
+}
+
+void compose(Canvas& target, const Canvas& source, int x, int y, const RECT& clip, const std::vector<RECT>& holes) {
+  GdiFlush();
+  const int left = std::max<int>({clip.left, x, 0}), top = std::max<int>({clip.top, y, 0});
+  const int right = std::min<int>({clip.right, x + source.width(), target.width()});
+  const int bottom = std::min<int>({clip.bottom, y + source.height(), target.height()});
+  for (int ty = top; ty < bottom; ++ty) {
+    std::uint32_t* row = target.pixels() + std::size_t(ty) * target.width();
+    const std::uint32_t* src = source.pixels() + std::size_t(ty - y) * source.width() - x;
+    for (int tx = left; tx < right; ++tx) {
+      bool hole = false;
+      for (const RECT& h : holes)
+        if (tx >= h.left && tx < h.right && ty >= h.top && ty < h.bottom) {
+          hole = true;
+          break;
+        }
+      if (!hole) row[tx] = over(src[tx], row[tx]);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- pictures
+
+namespace {
+
+Pixels premultiply(Image&& image) {
+  Pixels out;
+  if (image.empty()) return out;
+  out.width = image.width;
+  out.height = image.height;
+  out.data = std::move(image.pixels);
+  for (std::uint32_t& p : out.data) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) continue;
+    p = a << 24 | div255(((p >> 16) & 0xFF) * a) << 16 | div255(((p >> 8) & 0xFF) * a) << 8 | div255((p & 0xFF) * a);
+  }
+  return out;
+}
+
+}  // namespace
+
+Pixels decode(const PictureBytes& bytes) { return premultiply(decode_for_size(bytes.bytes(), 0, 0)); }
+
+namespace {
+
+// How each pixel of one axis of a stretched picture mixes the source's pixels: shrinking averages
+// the span of source pixels it covers, growing blends the two nearest source pixels.
+struct Taps {
+  int first = 0;
+  std::vector<float> weights;
+};
+
+std::vector<Taps> taps(int from, int to) {
+  std::vector<Taps> out(static_cast<std::size_t>(to));
+  const double scale = double(from) / to;
+  for (int o = 0; o < to; ++o) {
+    Taps& t = out[static_cast<std::size_t>(o)];
+    if (scale > 1) {
+      const double a = o * scale, b = a + scale;
+      t.first = static_cast<int>(std::floor(a));
+      const int last = std::min(from - 1, static_cast<int>(std::ceil(b)) - 1);
+      for (int i = t.first; i <= last; ++i)
+        t.weights.push_back(static_cast<float>((std::min(b, i + 1.0) - std::max(a, double(i))) / scale));
+    } else {
+      const double c = (o + 0.5) * scale - 0.5;
+      const int i0 = static_cast<int>(std::floor(c));
+      const float f = static_cast<float>(c - i0);
+      if (i0 < 0) {
+        t = {0, {1}};
+      } else if (i0 >= from - 1) {
+        t = {from - 1, {1}};
+      } else {
+        t = {i0, {1 - f, f}};
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Pixels stretch(const Pixels& source, int width, int height) {
+  Pixels out;
+  if (source.empty() || width <= 0 || height <= 0) return out;
+  if (source.width == width && source.height == height) return source;
+  // Premultiplied channels, so a transparent pixel lends no colour to its neighbours.
+  const std::vector<Taps> across = taps(source.width, width), down = taps(source.height, height);
+  std::vector<float> rows(std::size_t(width) * source.height * 4);
+  for (int y = 0; y < source.height; ++y) {
+    const std::uint32_t* src = source.data.data() + std::size_t(y) * source.width;
+    float* dst = rows.data() + std::size_t(y) * width * 4;
+    for (int x = 0; x < width; ++x) {
+      const Taps& t = across[static_cast<std::size_t>(x)];
+      float c[4] = {0, 0, 0, 0};
+      for (std::size_t k = 0; k < t.weights.size(); ++k) {
+        const std::uint32_t p = src[t.first + static_cast<int>(k)];
+        for (int ch = 0; ch < 4; ++ch) c[ch] += t.weights[k] * float((p >> (8 * ch)) & 0xFF);
+      }
+      for (int ch = 0; ch < 4; ++ch) dst[x * 4 + ch] = c[ch];
+    }
+  }
+  out.width = width;
+  out.height = height;
+  out.data.resize(std::size_t(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const Taps& t = down[static_cast<std::size_t>(y)];
+    for (int x = 0; x < width; ++x) {
+      float c[4] = {0, 0, 0, 0};
+      for (std::size_t k = 0; k < t.weights.size(); ++k) {
+        const float* p = rows.data() + (std::size_t(t.first) + k) * width * 4 + std::size_t(x) * 4;
+        for (int ch = 0; ch < 4; ++ch) c[ch] += t.weights[k] * p[ch];
+      }
+      std::uint32_t v = 0;
+      for (int ch = 0; ch < 4; ++ch)
+        v |= std::uint32_t(std::clamp(static_cast<int>(std::lround(c[ch])), 0, 255)) << (8 * ch);
+      // Rounding may leave a channel a little above its alpha: keep the pixel premultiplied.
+      const std::uint32_t a = v >> 24;
+      for (int ch = 0; ch < 3; ++ch)
+        if (((v >> (8 * ch)) & 0xFF) > a) v = (v & ~(0xFFu << (8 * ch))) | (a << (8 * ch));
+      out.data[std::size_t(y) * width + x] = v;
+    }
+  }
+  return out;
+}
+
+HICON icon(const PictureBytes& bytes) {
+  const Pixels p = decode(bytes);
+  if (p.empty()) return nullptr;
+  Canvas colour(p.width, p.height);
+  std::copy(p.data.begin(), p.data.end(), colour.pixels());
+  HBITMAP mask = CreateBitmap(p.width, p.height, 1, 1, nullptr);
+  // The colour bitmap is selected into its canvas; an icon needs it free.
+  HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(colour.dc(), OBJ_BITMAP));
+  HBITMAP copy = static_cast<HBITMAP>(CopyImage(bitmap, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  ICONINFO info{TRUE, 0, 0, mask, copy};
+  HICON h = CreateIconIndirect(&info);
+  DeleteObject(mask);
+  DeleteObject(copy);
+  return h;
+}
+
+std::shared_ptr<const Pixels> PictureCache::scaled(const PictureBytes& bytes, int width, int height) {
+  if (bytes.empty() || width <= 0 || height <= 0) return nullptr;
+  const Key key{bytes.data(), bytes.size(), width, height};
+  if (auto it = entries_.find(key); it != entries_.end()) return it->second.pixels;
+  if (!bytes.is_constant() && owned_ >= 128) {
+    // Pictures written at run time come and go; drop the old ones rather than grow for ever.
+    std::erase_if(entries_, [](const auto& e) { return !e.second.bytes.is_constant(); });
+    owned_ = 0;
+  }
+  if (!bytes.is_constant()) ++owned_;
+  Pixels decoded = premultiply(decode_for_size(bytes.bytes(), width, height));
+  auto pixels = std::make_shared<const Pixels>(stretch(decoded, width, height));
+  entries_.insert_or_assign(key, Entry{bytes, pixels});
+  return pixels;
+}
+
+void PictureCache::release_unheld() {
+  // Large: 64 KiB of pixels and more; icons and portraits stay.
+  std::erase_if(entries_, [](const auto& e) {
+    const auto& p = e.second.pixels;
+    return p && p.use_count() == 1 && p->data.size() * 4 >= 64 * 1024;
+  });
+}
+
+}  // namespace ui::win32

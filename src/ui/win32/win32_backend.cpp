@@ -1,0 +1,290 @@
+#include "ui/win32/win32_backend.h"
+
+#include <gdiplus.h>
+
+#include <algorithm>
+
+#include "ui/win32/win32_window.h"
+
+namespace ui::win32 {
+
+namespace {
+
+constexpr UINT kWake = WM_APP + 1;      // the layer has deferred work
+constexpr UINT kActivate = WM_APP + 2;  // wParam: a window to activate
+constexpr UINT_PTR kTipTimer = 1;
+constexpr wchar_t kMessagesClass[] = L"QingwuMessages";
+constexpr wchar_t kTipClass[] = L"QingwuTip";
+
+Win32Window* native(const WindowState& w) { return static_cast<Win32Window*>(w.native); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the hover tip
+
+// A layered window below the mouse: its pixels carry their own alpha, so the tip's translucent
+// face and rounded corners show what lies behind them. It never takes the mouse or the activation.
+class TipWindow {
+ public:
+  explicit TipWindow(HINSTANCE instance) {
+    hwnd_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+                            kTipClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
+  }
+  ~TipWindow() {
+    if (hwnd_) DestroyWindow(hwnd_);
+  }
+  TipWindow(const TipWindow&) = delete;
+  TipWindow& operator=(const TipWindow&) = delete;
+
+  void show(const HoverTip& tip, POINT cursor) {
+    const std::wstring text = display_text(tip.text);
+    HFONT f = font(look::tip_font(tip), look::FontUnits::Points);
+    const int pad_x = static_cast<int>(look::kTipPadX), pad_y = static_cast<int>(look::kTipPadY);
+    const int max_text = tip.max_width > 0 ? std::max(1, tip.max_width - 2 * pad_x) : 0;
+    int text_width = 0, lines = 0;
+    {
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, f);
+      for (const Line& l : layout(dc, text, max_text)) {
+        text_width = std::max(text_width, l.width);
+        ++lines;
+      }
+      SelectObject(dc, old);
+      DeleteDC(dc);
+    }
+    const int width = text_width + 2 * pad_x, height = lines * line_height(f) + 2 * pad_y;
+    MONITORINFO m{sizeof(m), {}, {}, 0};
+    GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY), &m);
+    const look::Point at = look::tip_place(width, height, {cursor.x, cursor.y}, m.rcMonitor.left, m.rcMonitor.top,
+                                           m.rcMonitor.right - m.rcMonitor.left, m.rcMonitor.bottom - m.rcMonitor.top);
+    Canvas canvas(width, height);
+    paint(canvas, look::tip(tip, width, height), text);
+    POINT to{at.x, at.y}, from{0, 0};
+    SIZE size{width, height};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    HDC screen = GetDC(nullptr);
+    UpdateLayeredWindow(hwnd_, screen, &to, &size, canvas.dc(), &from, 0, &blend, ULW_ALPHA);
+    ReleaseDC(nullptr, screen);
+    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+  void hide() {
+    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+  }
+
+ private:
+  HWND hwnd_ = nullptr;
+};
+
+// ---------------------------------------------------------------- the backend
+
+Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
+  Gdiplus::GdiplusStartupInput input;
+  Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr);
+  Win32Window::register_classes(instance);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = messages_proc;
+  wc.hInstance = instance;
+  wc.lpszClassName = kMessagesClass;
+  RegisterClassExW(&wc);
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = kTipClass;
+  RegisterClassExW(&wc);
+  messages_ = CreateWindowExW(0, kMessagesClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+  SetWindowLongPtrW(messages_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+Win32Backend::~Win32Backend() {
+  // Owned windows go with their owners: the newest first.
+  while (!windows_.empty()) windows_.pop_back();
+  dead_.clear();
+  tip_.reset();
+  if (messages_) DestroyWindow(messages_);
+  Gdiplus::GdiplusShutdown(gdiplus_);
+}
+
+int Win32Backend::screen_width() const { return GetSystemMetrics(SM_CXSCREEN); }
+int Win32Backend::screen_height() const { return GetSystemMetrics(SM_CYSCREEN); }
+
+std::int64_t Win32Backend::now_ms() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+}
+
+HWND Win32Backend::hwnd(std::string_view window) const {
+  const WindowState* w = ui_ ? ui_->window(window) : nullptr;
+  return w && w->native ? native(*w)->hwnd() : nullptr;
+}
+
+// ---------------------------------------------------------------- windows
+
+void Win32Backend::window_built(WindowState& w) {
+  HWND owner = nullptr;
+  if (!w.owner.empty())
+    if (const WindowState* o = ui_->window(w.owner); o && o->native) owner = native(*o)->hwnd();
+  auto window = std::make_unique<Win32Window>(*this, w, owner);
+  w.native = window.get();
+  windows_.push_back(std::move(window));
+}
+
+void Win32Backend::window_closed(WindowState& w) {
+  Win32Window* window = native(w);
+  w.native = nullptr;
+  for (ControlState& c : w.controls) c.native = nullptr;
+  if (!window) return;
+  window->close_now();
+  // Freed once no call of its window procedure is left on the stack (a handler that closed its
+  // own window runs inside one).
+  auto it = std::find_if(windows_.begin(), windows_.end(), [&](auto& p) { return p.get() == window; });
+  if (it != windows_.end()) {
+    dead_.push_back(std::move(*it));
+    windows_.erase(it);
+  }
+  wake();
+}
+
+void Win32Backend::bury_dead() {
+  std::erase_if(dead_, [](const auto& w) { return !w->busy(); });
+}
+
+void Win32Backend::window_shown(WindowState& w) {
+  if (Win32Window* window = native(w)) window->sync_shown(w);
+}
+
+void Win32Backend::window_geometry(WindowState& w) {
+  if (Win32Window* window = native(w)) window->sync_geometry(w);
+}
+
+void Win32Backend::window_state(WindowState& w) {
+  if (Win32Window* window = native(w)) window->sync_state(w);
+}
+
+void Win32Backend::window_activated(WindowState& w) {
+  Win32Window* window = native(w);
+  if (!window || !IsWindowVisible(window->hwnd())) return;
+  SetForegroundWindow(window->hwnd());
+}
+
+void Win32Backend::activate_later(HWND window) { PostMessageW(messages_, kActivate, reinterpret_cast<WPARAM>(window), 0); }
+
+void Win32Backend::control_changed(WindowState& w, ControlState& c, Prop p) {
+  if (Win32Window* window = native(w)) window->sync_control(c, p);
+}
+
+void Win32Backend::tip_shown(const WindowState&, const ControlState&, const HoverTip& tip) {
+  if (!tip_) tip_ = std::make_unique<TipWindow>(instance_);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  tip_->show(tip, cursor);
+}
+
+void Win32Backend::tip_hidden() {
+  if (tip_) tip_->hide();
+}
+
+void Win32Backend::tip_timer(bool running) {
+  tip_wanted_ = running;
+  if (running && !tip_ticking_) {
+    arm_tip_timer();
+  } else if (!running && tip_ticking_) {
+    KillTimer(messages_, kTipTimer);
+    tip_ticking_ = false;
+  }
+}
+
+void Win32Backend::arm_tip_timer() {
+  // One shot at a time, re-armed while the layer wants ticks; each lands on the next multiple of
+  // 500 ms of the clock, as an endless 500 ms timer would, but nothing wakes an idle program.
+  tip_ticking_ = true;
+  SetTimer(messages_, kTipTimer, static_cast<UINT>(500 - now_ms() % 500), nullptr);
+}
+
+LRESULT CALLBACK Win32Backend::messages_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+  if (!self || self->ended_) return DefWindowProcW(h, msg, wp, lp);
+  switch (msg) {
+    case kWake:
+      self->pending_posted_ = false;
+      self->ui_->run_pending();
+      return 0;
+    case kActivate: {
+      const HWND window = reinterpret_cast<HWND>(wp);
+      if (IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window)) SetForegroundWindow(window);
+      return 0;
+    }
+    case WM_TIMER:
+      if (wp != kTipTimer) break;
+      KillTimer(h, kTipTimer);
+      self->tip_ticking_ = false;
+      self->ui_->timer_tick();
+      if (self->tip_wanted_ && !self->tip_ticking_) self->arm_tip_timer();
+      return 0;
+    default: break;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+// ---------------------------------------------------------------- the loop
+
+void Win32Backend::dispatch(MSG& m) {
+  TranslateMessage(&m);
+  DispatchMessageW(&m);
+}
+
+void Win32Backend::run_until(const std::function<bool()>& done) {
+  // A nested loop is this same loop one call deeper: it returns once its condition holds, and the
+  // loop around it then checks its own.
+  while (!done()) {
+    bury_dead();
+    if (ui_->run_pending()) continue;
+    MSG m;
+    const BOOL got = GetMessageW(&m, nullptr, 0, 0);
+    if (got == 0) {  // the session ends: the quit message is left for the outermost loop
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return;
+    }
+    if (got < 0) return;
+    dispatch(m);
+  }
+  bury_dead();
+}
+
+void Win32Backend::process_events() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    dispatch(m);
+  }
+  bury_dead();
+}
+
+void Win32Backend::wake() {
+  if (pending_posted_) return;
+  pending_posted_ = true;
+  PostMessageW(messages_, kWake, 0, 0);
+}
+
+int Win32Backend::message_box(const std::string& text, unsigned flags, const std::string& title) {
+  // The system's own box, its buttons in the user's language: task-modal (every window of the
+  // program waits for it) and above the program's always-on-top windows. When it goes, the window
+  // that was active before it is active again.
+  const HWND before = GetActiveWindow();
+  const int id = MessageBoxW(nullptr, wide(text).c_str(), wide(title).c_str(),
+                             (flags & 0xFF) | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND);
+  if (before && IsWindow(before) && IsWindowVisible(before) && IsWindowEnabled(before)) SetForegroundWindow(before);
+  // IDOK .. IDNO are 1 .. 7; the layer counts its results from 0 in the same order.
+  if (id >= IDOK && id <= IDNO) return id - IDOK;
+  return (flags & 0x0F) == mb::OK ? mb::RESULT_OK : mb::RESULT_CANCEL;
+}
+
+void Win32Backend::shutdown() {
+  // No input reaches a handler any more while the program ends; the windows go with the process.
+  ended_ = true;
+  KillTimer(messages_, kTipTimer);
+  if (tip_) tip_->hide();
+  for (auto& w : windows_) ShowWindow(w->hwnd(), SW_HIDE);
+}
+
+}  // namespace ui::win32

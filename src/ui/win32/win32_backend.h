@@ -1,0 +1,75 @@
+#pragma once
+// The window layer on user32 and gdi32: every loaded window a top-level window painted from the
+// look (controls are drawn by their window; edit boxes are the system's own EDIT controls), the
+// hover tip a layered window, the layer's loops nested message loops, message boxes MessageBoxW.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "ui/ui.h"
+#include "ui/win32/gdi_paint.h"
+
+namespace ui::win32 {
+
+class Win32Window;
+class TipWindow;
+
+class Win32Backend : public Backend {
+ public:
+  explicit Win32Backend(HINSTANCE instance);
+  ~Win32Backend() override;
+  Win32Backend(const Win32Backend&) = delete;
+  Win32Backend& operator=(const Win32Backend&) = delete;
+
+  int screen_width() const override;
+  int screen_height() const override;
+  std::int64_t now_ms() const override;
+
+  void window_built(WindowState& w) override;
+  void window_closed(WindowState& w) override;
+  void window_shown(WindowState& w) override;
+  void window_geometry(WindowState& w) override;
+  void window_state(WindowState& w) override;
+  void window_activated(WindowState& w) override;
+  void control_changed(WindowState& w, ControlState& c, Prop p) override;
+  void tip_shown(const WindowState& w, const ControlState& c, const HoverTip& tip) override;
+  void tip_hidden() override;
+  void tip_timer(bool running) override;
+
+  void run_until(const std::function<bool()>& done) override;
+  void process_events() override;
+  void wake() override;
+  int message_box(const std::string& text, unsigned flags, const std::string& title) override;
+  void shutdown() override;
+
+  // The native window of a loaded window (nullptr when not loaded).
+  HWND hwnd(std::string_view window) const;
+  HINSTANCE instance() const { return instance_; }
+  Ui* ui() const { return ui_; }
+  PictureCache& pictures() { return pictures_; }
+  // Activates a window once the message it is handling has returned and the layer has settled
+  // (a modal window that closed gives the activation back to the window it was opened from).
+  void activate_later(HWND window);
+
+ private:
+  static LRESULT CALLBACK messages_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+  void dispatch(MSG& m);
+  void arm_tip_timer();
+  void bury_dead();
+
+  HINSTANCE instance_;
+  ULONG_PTR gdiplus_ = 0;
+  HWND messages_ = nullptr;  // a message-only window: wake-ups, the tip's tick, late activation
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::vector<std::unique_ptr<Win32Window>> windows_;  // alive
+  std::vector<std::unique_ptr<Win32Window>> dead_;     // destroyed, freed when no call of theirs runs
+  std::unique_ptr<TipWindow> tip_;
+  PictureCache pictures_;
+  bool tip_wanted_ = false, tip_ticking_ = false;
+  bool pending_posted_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace ui::win32
