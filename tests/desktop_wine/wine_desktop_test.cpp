@@ -320,6 +320,14 @@ class DesktopBase : public ::testing::Test {
     return r;
   }
 
+  // The rectangle of a framed Win32 window of a template's size from its client area: Windows'
+  // fixed frame is as wide on the left, right and bottom, and the caption stands above the client.
+  static Rect win32_window_rect(const Rect& client, const WindowTemplate& t) {
+    const int border = (t.width - client.width) / 2;
+    const int top = client.y + client.height + border - t.height;
+    return {client.x - border, top, client.width + 2 * border, t.height};
+  }
+
   // ------------------------------------------------------------ acting as the user and the system
 
   std::pair<int, int> centre(XWindow w, const std::string& window, const std::string& control) {
@@ -464,12 +472,15 @@ TEST_P(WineDesktop, StartUpShowsFourNoticesThenTheBarAndTheAppeal) {
   const XWindow donation = appeal();
   ASSERT_NE(donation, 0u);
   EXPECT_EQ(x().wm_name(donation), facts::kAppealTitle);
-  const Rect at = outer(donation);
-  EXPECT_EQ(at.x, 0);
-  EXPECT_EQ(at.y, 0);
   EXPECT_FALSE(skips_taskbar(donation));
   EXPECT_EQ(x().transient_for(donation), 0u);
-  std::cerr << kind_name(session_->kind()) << ": appeal " << x().geometry(donation) << ", with its frame " << at << "\n";
+  // The template's rectangle is the whole window, frame and all, at 0,0. Qt's whole window is the
+  // window manager's frame; a Win32 window's is its own frame (even borders and a caption), which
+  // Wine leaves to the window manager to draw, in a frame of its own width.
+  const Rect client = x().geometry(donation);
+  const Rect whole = on_wine() ? win32_window_rect(client, templates_.at("DonationAppeal")) : outer(donation);
+  EXPECT_EQ(whole, (Rect{0, 0, templates_.at("DonationAppeal").width, templates_.at("DonationAppeal").height}))
+      << "client area " << client << ", the window manager's frame " << outer(donation);
 }
 
 TEST_P(WineDesktop, OwnedPanelsAreTransientForTheBarAndOutOfTheTaskbar) {
@@ -483,7 +494,7 @@ TEST_P(WineDesktop, OwnedPanelsAreTransientForTheBarAndOutOfTheTaskbar) {
     EXPECT_EQ(x().transient_for(w), bar) << what;
     EXPECT_TRUE(skips_taskbar(w)) << what;
     EXPECT_EQ(x().net_wm_window_type(w).count("_NET_WM_WINDOW_TYPE_UTILITY"), 0u) << what;
-    std::cerr << kind_name(session_->kind()) << ": " << what << " top-most " << topmost(w) << "\n";
+    EXPECT_TRUE(topmost(w)) << what << ": an owned window takes its owner's top-most state";
   };
   struct Panel {
     const char* window;
@@ -569,11 +580,17 @@ TEST_P(WineDesktop, FeedbackReachesTheGuestbook) {
   press_bar(bar, "按钮EX9");
   const XWindow feedback = await(of("FeedbackWindow"));
   ASSERT_NE(feedback, 0u);
+  EXPECT_EQ(x().wm_name(feedback), facts::kTitle);
+  EXPECT_TRUE(topmost(feedback)) << "placed top-most as it opens";
+  EXPECT_FALSE(skips_taskbar(feedback));
   // The boxes untouched: their prompts are sent.
   click(feedback, "FeedbackWindow", "按钮1");
-  const XWindow box = await({"信息："});
-  ASSERT_NE(box, 0u) << "the answer's message box";
-  ASSERT_EQ(guestbook.requests().size(), 1u);
+  // The answer: "反馈成功！" in a box titled 信息：, or the failure in one titled 反馈提示.
+  XWindow box = 0;
+  desktop::wait_for([&] { return (box = shown({"信息："})) || (box = shown({facts::kFeedbackNoticeTitle})); }, 20s);
+  ASSERT_NE(box, 0u) << "no answer in a message box";
+  EXPECT_EQ(x().wm_name(box), "信息：") << "the feedback failed";
+  ASSERT_EQ(guestbook.requests().size(), 1u) << "requests that reached the guestbook";
   const std::string head = guestbook.requests()[0];
   const std::string expected_line =
       "GET /f_ht/ajcx/lyd.aspx?cz=lytj&pdgk=1&pdgly=0&pdzd=0&tou=1&yzm=undefined&_dlmc=" QINGWU_GUESTBOOK_ACCOUNT
@@ -594,8 +611,16 @@ struct Shot {
   QImage image;
 };
 
-// Each window in the order the road below meets it.
-const char* const kShotNames[] = {"bar", "item_chart", "catalogue", "lineup_page", "feedback"};
+// Each window in the order the road below meets it, and its template.
+struct ShotOf {
+  const char* name;
+  const char* window;
+};
+const ShotOf kShots[] = {{"bar", "MainBar"},
+                         {"item_chart", "ItemChart"},
+                         {"catalogue", "LineupCatalogue1"},
+                         {"lineup_page", "LineupPage1"},
+                         {"feedback", "FeedbackWindow"}};
 
 class SideBySide : public DesktopBase {
  protected:
@@ -634,67 +659,155 @@ class SideBySide : public DesktopBase {
   }
 };
 
-// Points of a picture that no text or edge comes near: the colour all around them is the same.
-bool flat(const QImage& img, int px, int py) {
-  constexpr int kRadius = 3;
-  const QColor c = img.pixelColor(px, py);
-  for (int dy = -kRadius; dy <= kRadius; ++dy)
-    for (int dx = -kRadius; dx <= kRadius; ++dx) {
-      const QColor o = img.pixelColor(px + dx, py + dy);
-      if (std::abs(o.red() - c.red()) + std::abs(o.green() - c.green()) + std::abs(o.blue() - c.blue()) > 6)
-        return false;
+// What a pixel of a window shows, for the comparison of the two builds.
+enum class Area {
+  Other,    // fills, frames, edges, shapes: compared pixel by pixel
+  Picture,  // inside a picture, which each build scales with its own filter: compared where smooth
+  Text,     // the two builds draw texts in different fonts: not compared
+};
+
+struct Region {
+  QRect rect;
+  Area area;
+  std::string control;
+};
+
+// A window's regions, innermost last: every label, a titled skin's title and a titled group's
+// head are text; so is the inside of every button and edit box, whose edge (the outer two pixels)
+// is compared with the rest.
+std::vector<Region> regions(const WindowTemplate& t) {
+  std::vector<std::pair<int, Region>> deep;  // by how deep the control sits in others
+  std::vector<Region> out;
+  for (const ControlTemplate& c : t.controls) {
+    QRect r(c.x, c.y, c.width, c.height);
+    int depth = 1;
+    for (const ControlTemplate* p = &c; !p->parent.empty(); ++depth) {
+      p = t.control(p->parent);
+      r.translate(p->x, p->y);
     }
+    out.clear();
+    switch (c.info().look) {
+      case ControlLook::Label:
+        out.push_back({r, Area::Text, c.name});
+        break;
+      case ControlLook::Button:
+      case ControlLook::Edit:
+        out.push_back({r, Area::Other, c.name});
+        out.push_back({r.adjusted(2, 2, -2, -2), Area::Text, c.name});
+        break;
+      case ControlLook::Picture:
+      case ControlLook::PictureButton:
+        out.push_back({r, Area::Other, c.name});
+        out.push_back({r.adjusted(1, 1, -1, -1), Area::Picture, c.name});
+        break;
+      case ControlLook::Group:
+        out.push_back({r, Area::Other, c.name});
+        if (!c.text.empty()) out.push_back({QRect(r.x(), r.y() - 10, r.width(), 22), Area::Text, c.name});
+        break;
+      default:
+        break;
+    }
+    for (Region& region : out) deep.emplace_back(depth, std::move(region));
+  }
+  std::stable_sort(deep.begin(), deep.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.clear();
+  for (auto& [depth, region] : deep) out.push_back(std::move(region));
+  if (!t.skin_title.empty()) out.push_back({QRect(10, 5, t.width - 56, 24), Area::Text, "title"});
+  return out;
+}
+
+int distance(const QColor& p, const QColor& q) {
+  return std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())});
+}
+
+// How far a colour is from the nearest one within a pixel of x, y in the other picture: an edge
+// smoothed a little differently, or half a pixel over, still finds its colour.
+int nearest(const QColor& c, const QImage& other, int x, int y) {
+  int best = 255;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (other.valid(x + dx, y + dy)) best = std::min(best, distance(c, other.pixelColor(x + dx, y + dy)));
+  return best;
+}
+
+// No edge or detail at x, y: its neighbours have its colour.
+bool smooth(const QImage& img, int x, int y) {
+  const QColor c = img.pixelColor(x, y);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (img.valid(x + dx, y + dy) && distance(c, img.pixelColor(x + dx, y + dy)) > 8) return false;
   return true;
+}
+
+struct Comparison {
+  int compared = 0, differing = 0, worst = 0;
+  std::map<std::string, int> by_control;  // differing pixels, by the innermost control there
+  QImage marked;  // the Windows build's picture: what is not compared dimmed, differing pixels red
+};
+
+Comparison compare(const QImage& qt, const QImage& wine, const std::vector<Region>& parts, int tolerance) {
+  Comparison out;
+  out.marked = wine.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < qt.height(); ++y)
+    for (int x = 0; x < qt.width(); ++x) {
+      const Region* in = nullptr;
+      for (const Region& r : parts)
+        if (r.rect.contains(x, y)) in = &r;
+      const Area area = in ? in->area : Area::Other;
+      const QColor p = qt.pixelColor(x, y), q = wine.pixelColor(x, y);
+      if (area == Area::Text || (area == Area::Picture && !smooth(qt, x, y))) {
+        out.marked.setPixelColor(x, y, QColor(q.red() / 3, q.green() / 3, q.blue() / 3));
+        continue;
+      }
+      ++out.compared;
+      const int d = std::max(nearest(p, wine, x, y), nearest(q, qt, x, y));
+      out.worst = std::max(out.worst, d);
+      if (d > tolerance) {
+        ++out.differing;
+        ++out.by_control[in ? in->control : "window"];
+        out.marked.setPixelColor(x, y, Qt::red);
+      }
+    }
+  return out;
+}
+
+QImage side_by_side(const QImage& a, const QImage& b) {
+  QImage both(a.width() + b.width() + 8, std::max(a.height(), b.height()), QImage::Format_RGB32);
+  both.fill(Qt::magenta);
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) both.setPixel(x, y, a.pixel(x, y));
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x) both.setPixel(a.width() + 8 + x, y, b.pixel(x, y));
+  return both;
 }
 
 TEST_F(SideBySide, TheWindowsLookAsTheQtBuildsDo) {
   const std::vector<Shot> qt = road(Kind::Qt);
-  ASSERT_EQ(qt.size(), std::size(kShotNames)) << "the Qt build's road";
+  ASSERT_EQ(qt.size(), std::size(kShots)) << "the Qt build's road";
   const std::vector<Shot> wine = road(Kind::Wine);
-  ASSERT_EQ(wine.size(), std::size(kShotNames)) << "the Windows build's road";
+  ASSERT_EQ(wine.size(), std::size(kShots)) << "the Windows build's road";
   const QString dir = qEnvironmentVariable("QINGWU_SHOTS");
-  constexpr int kTolerance = 12;  // per channel
-  constexpr int kStep = 6;        // the grid of sampled points
+  constexpr int kTolerance = 24;  // per channel: smoothing of edges differs a little
   for (std::size_t i = 0; i < qt.size(); ++i) {
     const QImage& a = qt[i].image;
     const QImage& b = wine[i].image;
     SCOPED_TRACE(qt[i].name);
+    ASSERT_EQ(a.size(), b.size());
+    const Comparison c = compare(a, b, regions(templates_.at(kShots[i].window)), kTolerance);
     if (!dir.isEmpty()) {
       QDir().mkpath(dir);
-      a.save(dir + "/" + QString::fromStdString(qt[i].name) + "_qt.png");
-      b.save(dir + "/" + QString::fromStdString(qt[i].name) + "_wine.png");
-      // The two side by side, Qt on the left.
-      QImage both(a.width() + b.width() + 8, std::max(a.height(), b.height()), QImage::Format_RGB32);
-      both.fill(Qt::magenta);
-      for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) both.setPixel(x, y, a.pixel(x, y));
-      for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x) both.setPixel(a.width() + 8 + x, y, b.pixel(x, y));
-      both.save(dir + "/" + QString::fromStdString(qt[i].name) + "_side_by_side.png");
+      const QString base = dir + "/" + QString::fromStdString(qt[i].name);
+      a.save(base + "_qt.png");
+      b.save(base + "_wine.png");
+      side_by_side(a, b).save(base + "_side_by_side.png");  // Qt on the left
+      c.marked.save(base + "_differences.png");
     }
-    ASSERT_EQ(a.size(), b.size());
-    int sampled = 0, flat_on_qt = 0, differing = 0, worst = 0;
-    std::string first_differences;
-    for (int y = 4; y < a.height() - 4; y += kStep)
-      for (int x = 4; x < a.width() - 4; x += kStep) {
-        if (!flat(a, x, y)) continue;
-        ++flat_on_qt;
-        if (!flat(b, x, y)) continue;  // text of the other font, wider or narrower, stands here
-        ++sampled;
-        const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-        const int d = std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                                std::abs(p.blue() - q.blue())});
-        worst = std::max(worst, d);
-        if (d > kTolerance && ++differing <= 8)
-          first_differences += " (" + std::to_string(x) + "," + std::to_string(y) + ": " + p.name().toStdString() +
-                               " vs " + q.name().toStdString() + ")";
-      }
-    std::cerr << qt[i].name << ": " << a.width() << "x" << a.height() << ", " << sampled << " points compared of "
-              << flat_on_qt << " flat on Qt, largest difference " << worst << "\n";
-    EXPECT_EQ(differing, 0) << first_differences;
-    // Nearly every flat point of the Qt build is flat under Windows too: the same pictures and
-    // fills, and only the text between them differs.
-    EXPECT_GE(sampled * 10, flat_on_qt * 9);
+    std::cerr << qt[i].name << ": " << a.width() << "x" << a.height() << ", " << c.compared
+              << " pixels compared outside the texts, " << c.differing << " differ by more than " << kTolerance
+              << ", largest difference " << c.worst << "\n";
+    std::string where;
+    for (const auto& [control, n] : c.by_control) where += " " + control + " " + std::to_string(n);
+    EXPECT_LE(c.differing * 2000, c.compared) << "differing pixels by control:" << where;
   }
 }
 
