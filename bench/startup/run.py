@@ -57,8 +57,8 @@ class Proc:
         while True:
             left = end - time.monotonic()
             if left <= 0:
-                raise RuntimeError(f"no {kind} mark{' for ' + name if name else ''} within {timeout} s")
-            m = self.marks.get(timeout=left)
+                raise queue.Empty(f"no {kind} mark{' for ' + name if name else ''} within {timeout} s")
+            m = self.marks.get(timeout=left)  # queue.Empty when the time is up
             if m[0] == kind and (name is None or m[3] == name):
                 return m
 
@@ -196,11 +196,18 @@ def one_windows_run(build, idle_s, env):
         paint = q.wait_mark("paint", "408x185")  # the first NoticeBox
         r["wall"] = (paint[1] - q.started_ns) / 1e6
         r["cpu"] = paint[2] / 1e3
-        # The four start-up notices, each closed by Esc; then the bar and the donation appeal show.
-        for _ in range(4):
-            time.sleep(0.4)
+        # The four start-up notices, each closed by Esc as it comes (an Esc before the next notice
+        # has the keyboard is lost, so one more goes while the bar is not painted); then the bar
+        # and the donation appeal show.
+        for _ in range(12):
             xdo("key", "Escape", env=env)
-        q.wait_mark("paint", "679x95")
+            try:
+                q.wait_mark("paint", "679x95", timeout=1.5)
+                break
+            except queue.Empty:
+                pass
+        else:
+            raise RuntimeError("the bar did not come after the start-up notices")
         xdo("mousemove", 1900, 1060, env=env)  # nothing hovered
         time.sleep(1.0)
         r["rss_idle"] = q.status("VmRSS") / 1024
