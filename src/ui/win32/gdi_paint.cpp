@@ -13,6 +13,13 @@ namespace ui::win32 {
 using common::decode_for_size;
 using common::Image;
 
+PaintSession::PaintSession() {
+  Gdiplus::GdiplusStartupInput input;
+  Gdiplus::GdiplusStartup(&token_, &input, nullptr);
+}
+
+PaintSession::~PaintSession() { Gdiplus::GdiplusShutdown(token_); }
+
 // ---------------------------------------------------------------- text
 
 std::wstring wide(std::string_view s) {
@@ -64,13 +71,15 @@ HFONT font(const common::Font& f, look::FontUnits units) {
 }
 
 int line_height(HFONT f) {
+  static auto& cache = *new std::map<HFONT, int>;  // as long as the fonts
+  if (auto it = cache.find(f); it != cache.end()) return it->second;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, f);
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   SelectObject(dc, old);
   DeleteDC(dc);
-  return tm.tmHeight + tm.tmExternalLeading;
+  return cache.emplace(f, tm.tmHeight + tm.tmExternalLeading).first->second;
 }
 
 namespace {
@@ -137,7 +146,12 @@ std::vector<Line> layout(HDC dc, std::wstring_view text, int max_width) {
 
 // ---------------------------------------------------------------- canvas
 
-Canvas::Canvas(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {
+Canvas::Canvas(int width, int height, bool gdi) : width_(std::max(1, width)), height_(std::max(1, height)) {
+  if (!gdi) {
+    memory_.assign(std::size_t(width_) * height_, 0);
+    pixels_ = memory_.data();
+    return;
+  }
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width_;
@@ -209,11 +223,38 @@ void rounded_path(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, double r
   path.CloseFigure();
 }
 
+// Pixel edges at whole coordinates, as the look counts them: a line at .5 runs through a pixel's
+// centre. GDI+ puts pixel centres on whole coordinates by default; the drawing moves by half a
+// pixel instead of asking for the half-pixel offset mode, which not every GDI+ honours.
+void pixel_edges(Gdiplus::Graphics& g) {
+  g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+  g.TranslateTransform(-0.5f, -0.5f);
+}
+
 struct Painter {
   Canvas& canvas;
-  Gdiplus::Graphics& g;
   std::wstring_view text;
   const Pixels* picture;
+  std::unique_ptr<Gdiplus::Bitmap> bitmap = nullptr;
+  std::unique_ptr<Gdiplus::Graphics> graphics = nullptr;
+
+  // GDI+ over the canvas, made when a step first needs it (most controls paint only text and
+  // pictures, which do without).
+  Gdiplus::Graphics& gdiplus() {
+    if (!graphics) {
+      bitmap = std::make_unique<Gdiplus::Bitmap>(canvas.width(), canvas.height(), canvas.width() * 4,
+                                                 PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(canvas.pixels()));
+      graphics = std::make_unique<Gdiplus::Graphics>(bitmap.get());
+      graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+      graphics->SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
+      pixel_edges(*graphics);
+    }
+    return *graphics;
+  }
+  // What GDI+ drew is in the canvas's pixels.
+  void flush() {
+    if (graphics) graphics->Flush(Gdiplus::FlushIntentionSync);
+  }
 
   // A rectangle of whole pixels covered with a premultiplied colour.
   void cover(int left, int top, int right, int bottom, std::uint32_t colour) {
@@ -228,7 +269,7 @@ struct Painter {
   }
 
   void operator()(const look::Fill& f) {
-    g.Flush();
+    flush();
     cover(static_cast<int>(std::lround(f.box.x)), static_cast<int>(std::lround(f.box.y)),
           static_cast<int>(std::lround(f.box.x + f.box.width)), static_cast<int>(std::lround(f.box.y + f.box.height)),
           premultiplied(f.colour));
@@ -239,7 +280,7 @@ struct Painter {
     if (s.form == look::Form::Rect) {
       // Rectangles lie on whole pixels, unsmoothed: a 1-pixel edge on a line at .5 is the ring of
       // pixels that line runs through.
-      g.Flush();
+      flush();
       const int left = static_cast<int>(std::floor(s.box.x)), top = static_cast<int>(std::floor(s.box.y));
       const int right = static_cast<int>(std::floor(s.box.x + s.box.width));
       const int bottom = static_cast<int>(std::floor(s.box.y + s.box.height));
@@ -270,21 +311,41 @@ struct Painter {
     else
       rounded_path(path, r, s.radius);
     if (filled) {
-      if (s.top == s.bottom) {
-        Gdiplus::SolidBrush brush(gcolor(s.top));
-        g.FillPath(&brush, &path);
-      } else {
-        const double half = s.edge.visible() ? s.edge_width / 2 : 0;  // the edge is painted over too
-        const Gdiplus::PointF from(0, static_cast<Gdiplus::REAL>(s.box.y - half - 0.01));
-        const Gdiplus::PointF to(0, static_cast<Gdiplus::REAL>(s.box.y + s.box.height + half + 0.01));
-        Gdiplus::LinearGradientBrush brush(from, to, gcolor(s.top), gcolor(s.bottom));
-        brush.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-        g.FillPath(&brush, &path);
+      // The shape's coverage, smoothed, in a mask; its colour laid through the mask row by row, so
+      // a gradient runs exactly from the top of the shape (its edge included) to its bottom.
+      flush();
+      Canvas mask(canvas.width(), canvas.height(), false);
+      {
+        Gdiplus::Bitmap bitmap(mask.width(), mask.height(), mask.width() * 4, PixelFormat32bppPARGB,
+                               reinterpret_cast<BYTE*>(mask.pixels()));
+        Gdiplus::Graphics m(&bitmap);
+        m.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        pixel_edges(m);
+        Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+        m.FillPath(&white, &path);
+        m.Flush(Gdiplus::FlushIntentionSync);
+      }
+      const double half = s.edge.visible() ? s.edge_width / 2 : 0;
+      const double from = s.box.y - half, span = std::max(1.0, s.box.height + 2 * half);
+      const int top = std::max(0, static_cast<int>(std::floor(s.box.y - half)));
+      const int bottom = std::min(canvas.height(), static_cast<int>(std::ceil(s.box.y + s.box.height + half)));
+      const int left = std::max(0, static_cast<int>(std::floor(s.box.x - half)));
+      const int right = std::min(canvas.width(), static_cast<int>(std::ceil(s.box.x + s.box.width + half)));
+      for (int y = top; y < bottom; ++y) {
+        const double t = std::clamp((y + 0.5 - from) / span, 0.0, 1.0);
+        const look::Colour c{static_cast<std::uint8_t>(std::lround(s.top.r + (s.bottom.r - s.top.r) * t)),
+                             static_cast<std::uint8_t>(std::lround(s.top.g + (s.bottom.g - s.top.g) * t)),
+                             static_cast<std::uint8_t>(std::lround(s.top.b + (s.bottom.b - s.top.b) * t)),
+                             static_cast<std::uint8_t>(std::lround(s.top.a + (s.bottom.a - s.top.a) * t))};
+        const std::uint32_t* m = mask.pixels() + std::size_t(y) * mask.width();
+        std::uint32_t* row = canvas.pixels() + std::size_t(y) * canvas.width();
+        for (int x = left; x < right; ++x)
+          if (const std::uint32_t coverage = m[x] >> 24) row[x] = over(premultiplied(c, coverage), row[x]);
       }
     }
     if (s.edge.visible()) {
       Gdiplus::Pen pen(gcolor(s.edge), static_cast<Gdiplus::REAL>(s.edge_width));
-      g.DrawPath(&pen, &path);
+      gdiplus().DrawPath(&pen, &path);
     }
   }
 
@@ -294,20 +355,32 @@ struct Painter {
     pen.SetEndCap(Gdiplus::LineCapRound);
     const auto x0 = static_cast<Gdiplus::REAL>(c.box.x), y0 = static_cast<Gdiplus::REAL>(c.box.y);
     const auto x1 = static_cast<Gdiplus::REAL>(c.box.x + c.box.width), y1 = static_cast<Gdiplus::REAL>(c.box.y + c.box.height);
-    g.DrawLine(&pen, x0, y0, x1, y1);
-    g.DrawLine(&pen, x1, y0, x0, y1);
+    gdiplus().DrawLine(&pen, x0, y0, x1, y1);
+    gdiplus().DrawLine(&pen, x1, y0, x0, y1);
   }
 
   void operator()(const look::Text& t) {
-    g.Flush();
+    flush();
     if (text.empty() || !t.colour.visible()) return;
     const int left = static_cast<int>(std::lround(t.box.x)), top = static_cast<int>(std::lround(t.box.y));
     const int width = static_cast<int>(std::lround(t.box.width)), height = static_cast<int>(std::lround(t.box.height));
     if (width <= 0 || height <= 0) return;
     // The text is drawn white on black in a mask of the box's size (grey-scale smoothing), and its
     // colour laid on the canvas through the mask: GDI's text keeps no alpha of its own.
-    Canvas mask(width, height);
+    // One mask for every text, grown as needed: a DIB section and its DC cost more than the text.
+    static Canvas* scratch = nullptr;
+    if (!scratch || scratch->width() < width || scratch->height() < height) {
+      const int w = std::max(width, scratch ? scratch->width() : 0), h = std::max(height, scratch ? scratch->height() : 0);
+      delete scratch;
+      scratch = new Canvas(w, h);
+    }
+    Canvas& mask = *scratch;
+    GdiFlush();
+    for (int my = 0; my < height; ++my) std::fill_n(mask.pixels() + std::size_t(my) * mask.width(), width, 0u);
     HDC dc = mask.dc();
+    const HRGN clip = CreateRectRgn(0, 0, width, height);
+    SelectClipRgn(dc, clip);
+    DeleteObject(clip);
     HFONT f = font(t.font, t.units);
     HGDIOBJ old = SelectObject(dc, f);
     SetBkMode(dc, TRANSPARENT);
@@ -332,7 +405,7 @@ struct Painter {
     for (int my = 0; my < height; ++my) {
       const int cy = top + my;
       if (cy < 0 || cy >= canvas.height()) continue;
-      const std::uint32_t* m = mask.pixels() + std::size_t(my) * width;
+      const std::uint32_t* m = mask.pixels() + std::size_t(my) * mask.width();
       std::uint32_t* row = canvas.pixels() + std::size_t(cy) * canvas.width();
       for (int mx = 0; mx < width; ++mx) {
         const int cx = left + mx;
@@ -346,7 +419,7 @@ struct Painter {
   }
 
   void operator()(const look::Picture& p) {
-    g.Flush();
+    flush();
     if (!picture || picture->empty()) return;
     const int left = static_cast<int>(std::lround(p.box.x)), top = static_cast<int>(std::lround(p.box.y));
     for (int y = 0; y < picture->height; ++y) {
@@ -366,17 +439,9 @@ struct Painter {
 
 void paint(Canvas& canvas, const look::Steps& steps, std::wstring_view text, const Pixels* picture) {
   GdiFlush();
-  Gdiplus::Bitmap bitmap(canvas.width(), canvas.height(), canvas.width() * 4, PixelFormat32bppPARGB,
-                         reinterpret_cast<BYTE*>(canvas.pixels()));
-  Gdiplus::Graphics g(&bitmap);
-  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-  // Pixel edges at whole coordinates, as the look counts them: a line at .5 runs through a
-  // pixel's centre.
-  g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-  g.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
-  Painter painter{canvas, g, text, picture};
+  Painter painter{canvas, text, picture};
   for (const auto& step : steps) std::visit(painter, step);
-  g.Flush(Gdiplus::FlushIntentionSync);
+  painter.flush();
 }
 
 void compose(Canvas& target, const Canvas& source, int x, int y, const RECT& clip, const std::vector<RECT>& holes) {

@@ -17,6 +17,18 @@
 
 namespace ui::win32 {
 
+// GDI+ started for as long as it lives: one is alive wherever the look is painted.
+class PaintSession {
+ public:
+  PaintSession();
+  ~PaintSession();
+  PaintSession(const PaintSession&) = delete;
+  PaintSession& operator=(const PaintSession&) = delete;
+
+ private:
+  ULONG_PTR token_ = 0;
+};
+
 // UTF-8 to UTF-16 and back; the layer's line breaks (CRLF) stay as they are.
 std::wstring wide(std::string_view utf8);
 std::string utf8(std::wstring_view wide);
@@ -43,7 +55,9 @@ bool may_break_between(wchar_t before, wchar_t after);
 // Premultiplied 32-bit pixels (0xAARRGGBB), top row first, also selectable into a GDI device context.
 class Canvas {
  public:
-  Canvas(int width, int height);
+  // `gdi`: the pixels are a DIB section selected into a memory DC (for GDI's text, BitBlt and
+  // layered windows); otherwise plain memory, which GDI+ and the look's own steps paint on alone.
+  Canvas(int width, int height, bool gdi = true);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -52,7 +66,7 @@ class Canvas {
   int height() const { return height_; }
   std::uint32_t* pixels() { return pixels_; }
   const std::uint32_t* pixels() const { return pixels_; }
-  HDC dc() const { return dc_; }  // a memory DC holding the canvas
+  HDC dc() const { return dc_; }  // a memory DC holding the canvas; nullptr for plain memory
   void clear();
 
  private:
@@ -61,6 +75,7 @@ class Canvas {
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ old_ = nullptr;
   std::uint32_t* pixels_ = nullptr;
+  std::vector<std::uint32_t> memory_;  // the pixels of a plain canvas
 };
 
 // A picture at the size it is painted, premultiplied.

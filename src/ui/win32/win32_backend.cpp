@@ -1,7 +1,5 @@
 #include "ui/win32/win32_backend.h"
 
-#include <gdiplus.h>
-
 #include <algorithm>
 
 #include "ui/win32/win32_window.h"
@@ -62,10 +60,10 @@ class TipWindow {
     POINT to{at.x, at.y}, from{0, 0};
     SIZE size{width, height};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    SetWindowPos(hwnd_, HWND_TOPMOST, at.x, at.y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     HDC screen = GetDC(nullptr);
     UpdateLayeredWindow(hwnd_, screen, &to, &size, canvas.dc(), &from, 0, &blend, ULW_ALPHA);
     ReleaseDC(nullptr, screen);
-    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
   void hide() {
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
@@ -78,8 +76,6 @@ class TipWindow {
 // ---------------------------------------------------------------- the backend
 
 Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
-  Gdiplus::GdiplusStartupInput input;
-  Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr);
   Win32Window::register_classes(instance);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
@@ -100,7 +96,6 @@ Win32Backend::~Win32Backend() {
   dead_.clear();
   tip_.reset();
   if (messages_) DestroyWindow(messages_);
-  Gdiplus::GdiplusShutdown(gdiplus_);
 }
 
 int Win32Backend::screen_width() const { return GetSystemMetrics(SM_CXSCREEN); }

@@ -60,7 +60,7 @@ class Win32Backend : public Backend {
   void bury_dead();
 
   HINSTANCE instance_;
-  ULONG_PTR gdiplus_ = 0;
+  PaintSession paint_session_;
   HWND messages_ = nullptr;  // a message-only window: wake-ups, the tip's tick, late activation
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::vector<std::unique_ptr<Win32Window>> windows_;  // alive

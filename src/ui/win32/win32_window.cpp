@@ -50,6 +50,11 @@ HICON icon_for(const std::string& path, int pixels) {
 
 COLORREF colorref(look::Colour c) { return RGB(c.r, c.g, c.b); }
 
+// Where an edit box's text starts inside its edge and padding: a line box keeps 2 pixels more at
+// each side, a box of many lines 4 all round, as the Linux program's boxes lay out their text.
+constexpr int kLineMargin = 2;
+constexpr int kDocumentMargin = 4;
+
 }  // namespace
 
 void Win32Window::register_classes(HINSTANCE instance) {
@@ -145,7 +150,8 @@ void Win32Window::build_controls(WindowState& w) {
     if (e.multiline) style = WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
     c.edit = CreateWindowExW(0, L"EDIT", L"", style, 0, 0, 1, 1, hwnd_, nullptr, backend_.instance(), nullptr);
     SendMessageW(c.edit, WM_SETFONT, (WPARAM)font(c.tmpl->font, look::font_units(c.tmpl->kind)), FALSE);
-    SendMessageW(c.edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(e.pad_x, e.pad_x));
+    const int margin = e.pad_x + (e.multiline ? 0 : kLineMargin);
+    SendMessageW(c.edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
     SetWindowLongPtrW(c.edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     WNDPROC old = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(c.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Window::edit_window_proc)));
@@ -254,6 +260,8 @@ void Win32Window::place_edit(Control& c) {
   const std::size_t i = static_cast<std::size_t>(&c - controls_.data());
   RECT r = control_rect(i);
   InflateRect(&r, -1, -1);
+  // A box of many lines keeps a margin around its text, as a text document does.
+  if (look::edit(*c.tmpl).multiline) InflateRect(&r, -kDocumentMargin, -kDocumentMargin);
   if (!look::edit(*c.tmpl).multiline) {
     const int line = line_height(font(c.tmpl->font, look::font_units(c.tmpl->kind))) + 2;
     const int h = std::min<int>(r.bottom - r.top, line);
@@ -384,7 +392,8 @@ void Win32Window::close_now() {
 
 void Win32Window::report_position() {
   Ui* u = ui();
-  if (!u || applying_ || !IsWindowVisible(hwnd_)) return;
+  // A minimised window is parked far off screen by the system: that is not a place the user chose.
+  if (!u || applying_ || !IsWindowVisible(hwnd_) || IsIconic(hwnd_)) return;
   const WindowState* w = u->window(name_);
   RECT r{};
   GetWindowRect(hwnd_, &r);
@@ -420,7 +429,7 @@ void Win32Window::paint_control(Canvas& canvas, std::size_t i) {
   const ControlState& s = *c.state;
   const ControlTemplate& t = *c.tmpl;
   const RECT at = control_rect(i);
-  Canvas own(s.width, s.height);
+  Canvas own(s.width, s.height, false);
   if (c.edit) {
     // The box around the EDIT window: its face, and an edge that turns gold while it has the focus.
     const look::EditLook e = look::edit(t);
@@ -498,6 +507,7 @@ void Win32Window::mouse_at(std::optional<POINT> client) {
     last_mouse_ = screen;
     u->mouse_move(name_, controls_[chain.back()].tmpl->name);
   }
+  if (!live_) return;  // a handler closed the window
   if (skin_close_) {
     const bool hover = client && contains(close_rect(), *client) && control_at(*client) < 0;
     if (hover != close_hover_) {
