@@ -5,6 +5,8 @@
 // BM_HttpRequestPeakMemory: the peak resident memory one request adds, against the body size,
 // plain and with a declared charset that is converted, below and past the body limit. The server
 // makes its body as it sends it, so only the client's memory is counted.
+//
+// BM_HttpRequestTrailerFloodPeakMemory: the same for a reply whose trailers go on and on.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <malloc.h>
@@ -137,6 +139,44 @@ void BM_HttpRequestPeakMemory(benchmark::State& state) {
   state.counters["peak_per_kept"] = got_mib > 0 ? peak_mib / got_mib : 0;
 }
 
+// Arguments: trailer lines of 1 KiB behind a chunked body of two bytes. The reply ends the
+// exchange at the header limit ("712"); the peak stays a small multiple of that limit however many
+// lines the server has in store.
+void BM_HttpRequestTrailerFloodPeakMemory(benchmark::State& state) {
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  static test_http::HttpTestServer flood([](const std::string& raw) {
+    const std::size_t from = raw.find('/') + 1;
+    const std::size_t lines = std::stoul(raw.substr(from, raw.find(' ', from) - from));
+    test_http::Reply reply{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n", true};
+    reply.filler_pattern = "X-Trailer: " + std::string(1024 - 13, 't') + "\r\n";
+    reply.filler_bytes = lines * reply.filler_pattern.size();
+    reply.after_filler = "\r\n";
+    return reply;
+  });
+  const std::string target = flood.base_url() + "/" + std::to_string(state.range(0));
+  double peak_mib = 0;
+  for (auto _ : state) {
+    feedback::HttpRequest r;
+    r.url = target;
+    if (!reset_peak()) {
+      state.SkipWithError("no /proc/self/clear_refs");
+      break;
+    }
+    const std::size_t before = status_kib("VmRSS:");
+    std::string result = feedback::http_request(r);
+    const std::size_t peak = status_kib("VmHWM:");
+    benchmark::DoNotOptimize(result);
+    if (r.status_text != feedback::http_status::receive()) {
+      state.SkipWithError("the flood was taken in");
+      break;
+    }
+    peak_mib = static_cast<double>(peak - before) / 1024;
+  }
+  state.counters["trailer_MiB"] = static_cast<double>(state.range(0)) / 1024;
+  state.counters["limit_KiB"] = static_cast<double>(feedback::kDefaultHeaderLimit) / 1024;
+  state.counters["peak_MiB"] = peak_mib;
+}
+
 }  // namespace
 
 BENCHMARK(BM_HttpRequest)->Arg(1024)->Arg(256 * 1024)->Unit(benchmark::kMicrosecond);
@@ -146,3 +186,4 @@ BENCHMARK(BM_HttpRequestPeakMemory)
     ->ArgsProduct({{4, 16, 48, 96, 300}, {0, 1}})
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HttpRequestTrailerFloodPeakMemory)->Arg(1000)->Arg(100000)->Arg(400000)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -35,6 +35,7 @@ class ScriptedTransport : public HttpTransport {
   bool disable_cookies(Handle) override { return true; }
   bool disable_redirects(Handle) override { return true; }
   bool add_headers(Handle, const WideBytes&) override { return true; }
+  void limit_headers(Handle, std::size_t) override {}  // the input is held whole anyway
   bool send(Handle, const std::string&) override { return true; }
   bool receive_response(Handle) override { return true; }
   bool query_data_available(Handle, std::size_t& available) override {
@@ -77,10 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HttpRequest request;
   request.url = "http://fuzz.test/p";
   if (size % 2) request.cookies = "a=1; b=2";  // the merge of the server's cookies with the caller's
+  if (size % 3 == 0) request.max_header_bytes = size / 2;  // at times the head is past the limit
   int pumps = 0;
   const std::string result = http_request(request, transport, [&pumps] { ++pumps; });
-  FUZZ_CHECK(request.response_bytes == response.substr(body_at));
+  if (body_at > request.max_header_bytes) {  // one character per head byte
+    FUZZ_CHECK(request.status_text == http_status::receive() && result.empty() && request.response_bytes.empty());
+  } else {
+    FUZZ_CHECK(request.response_bytes == response.substr(body_at));
+  }
   FUZZ_CHECK(pumps >= 1);
-  (void)result;
   return 0;
 }

@@ -27,6 +27,7 @@ packages=(
   clang libclang-rt-14-dev      # libFuzzer and the sanitizer runtimes for clang
   libxcb1-dev                   # owned windows kept out of the taskbar (X11)
   libx11-dev libxtst-dev xvfb openbox xdotool x11-utils  # the desktop test
+  xfwm4 dbus-daemon             # the desktop test's second window manager, with its session bus
 )
 if [[ $flavour == windows ]]; then
   packages+=(

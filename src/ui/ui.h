@@ -158,6 +158,7 @@ struct WindowState {
   bool closing = false;   // a destroy is pending
   bool created = false;   // its "created" handler has returned
   bool modal = false;
+  bool show_inactive = false;  // being shown while another window keeps the activation
   std::vector<ControlState> controls;  // template order
   NativeWindow* native = nullptr;      // the backend's object, while it has one
 
@@ -175,6 +176,8 @@ class Ui {
   // --- set-up ---
   void register_template(WindowTemplate t);
   void register_builtin_templates();
+  // A template's JSON text, read when the window is first needed, as the built-in ones are.
+  void register_template_source(const std::string& name, std::string json);
   void register_handler(const std::string& name, Handler handler);
   bool has_handler(const std::string& name) const;
   const WindowTemplate* find_template(std::string_view window) const;
@@ -292,6 +295,7 @@ class Ui {
     std::string_view source;  // JSON text of an embedded template, until parsed
     std::string path;
     std::optional<WindowTemplate> parsed;
+    std::string owned;  // the text, when it is not embedded
   };
   mutable std::map<std::string, TemplateSlot, std::less<>> templates_;
   std::map<std::string, Handler, std::less<>> handlers_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <new>
-#include <stdexcept>
+#include <exception>
 
 #include "ui/process.h"
 
@@ -35,15 +35,22 @@ Ui::~Ui() = default;
 
 void Ui::register_template(WindowTemplate t) {
   const std::string name = t.name;
-  templates_.insert_or_assign(name, TemplateSlot{{}, {}, std::move(t)});
+  templates_.insert_or_assign(name, TemplateSlot{{}, {}, std::move(t), {}});
 }
 
 void Ui::register_builtin_templates() {
   for (auto& s : common::builtin_template_sources())
-    templates_.insert_or_assign(s.name, TemplateSlot{s.json, std::move(s.path), {}});
+    templates_.insert_or_assign(s.name, TemplateSlot{s.json, std::move(s.path), {}, {}});
 }
 
 void Ui::register_handler(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
+
+void Ui::register_template_source(const std::string& name, std::string json) {
+  TemplateSlot& slot =
+      templates_.insert_or_assign(name, TemplateSlot{{}, "templates/" + name + ".json", {}, std::move(json)})
+          .first->second;
+  slot.source = slot.owned;
+}
 
 bool Ui::has_handler(const std::string& name) const { return handlers_.count(name) > 0; }
 
@@ -52,10 +59,15 @@ const WindowTemplate* Ui::find_template(std::string_view window) const {
   if (it == templates_.end()) return nullptr;
   TemplateSlot& slot = it->second;
   if (!slot.parsed) {
-    WindowTemplate t = common::parse_window_template(slot.source, slot.path);
-    if (t.name != it->first)
-      throw std::runtime_error("template " + slot.path + ": name \"" + t.name + "\" differs from its file name");
-    slot.parsed = std::move(t);
+    // A template that cannot be read builds no window: the load fails as for a missing one (the
+    // data checks read every built-in template and say what is wrong with it).
+    try {
+      WindowTemplate t = common::parse_window_template(slot.source, slot.path);
+      if (t.name != it->first) return nullptr;
+      slot.parsed = std::move(t);
+    } catch (const std::exception&) {
+      return nullptr;
+    }
   }
   return &*slot.parsed;
 }
@@ -159,6 +171,7 @@ void Ui::build(const std::string& name, const std::string& owner, bool modal) {
     WindowState* s = window(name);
     return s && s->generation == generation ? s : nullptr;
   };
+  const Handle foreground_before = foreground_;
   if (auto it = t.events.find("created"); it != t.events.end()) dispatch(it->second, Event{name, {}, "created"});
   if (WindowState* s = still_here()) {
     s->created = true;
@@ -166,8 +179,15 @@ void Ui::build(const std::string& name, const std::string& owner, bool modal) {
     const Stored& st = stored_[name];
     const bool show_after = st.visible ? *st.visible : t.visible;
     if (show_after && !s->closing) {
+      // A window that became the foreground while this one was created (one its handler loaded or
+      // asked for) keeps the activation; this one shows without taking it.
+      WindowState* kept = nullptr;
+      if (foreground_ != foreground_before && foreground_ != s->handle)
+        if (WindowState* f = by_handle(foreground_).first; f && f->visible) kept = f;
+      s->show_inactive = kept != nullptr;
       show(*s, true);
-      activate(*s);
+      s->show_inactive = false;
+      if (!kept) activate(*s);
     }
   }
   if (modal) {

@@ -28,6 +28,7 @@ inline pid_t spawn(const std::vector<std::string>& args, const Environment& env,
   const pid_t pid = fork();
   if (pid != 0) return pid;
   prctl(PR_SET_PDEATHSIG, SIGKILL);  // nothing outlives a test that was killed
+  setpgid(0, 0);                     // a group of its own, so what it starts is stopped with it
   for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
   if (dir && chdir(dir) != 0) _exit(127);
   const int null = open("/dev/null", O_RDWR);
@@ -45,7 +46,7 @@ inline pid_t spawn(const std::vector<std::string>& args, const Environment& env,
 
 inline void stop(pid_t& pid, int signal) {
   if (pid <= 0) return;
-  kill(pid, signal);
+  kill(-pid, signal);
   waitpid(pid, nullptr, 0);
   pid = -1;
 }

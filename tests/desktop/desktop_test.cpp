@@ -1,4 +1,4 @@
-// The built program on a real X server (Xvfb), once under a window manager (openbox) and once with
+// The built program on a real X server (Xvfb), under two window managers (openbox, xfwm4) and with
 // none: driven with synthetic input (XTest) and checked through what a window manager reads of its
 // windows (transient-for, state, names, icons, geometry, the answer to a close request).
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -43,9 +45,15 @@ using desktop::spawn;
 using desktop::stop;
 namespace facts = desktop::facts;
 
-class Desktop : public ::testing::TestWithParam<bool> {
+// The window manager a test runs under, or none.
+enum class Wm { None, Openbox, Xfwm4 };
+
+std::string name_of(Wm wm) { return wm == Wm::Openbox ? "openbox" : wm == Wm::Xfwm4 ? "xfwm4" : "no_wm"; }
+void PrintTo(Wm wm, std::ostream* os) { *os << name_of(wm); }
+
+class Desktop : public ::testing::TestWithParam<Wm> {
  protected:
-  bool with_wm() const { return GetParam(); }
+  bool with_wm() const { return GetParam() != Wm::None; }
 
   void SetUp() override {
     std::setlocale(LC_CTYPE, "C.UTF-8");
@@ -70,10 +78,15 @@ class Desktop : public ::testing::TestWithParam<bool> {
     ASSERT_NE(mkdtemp(dir_template), nullptr);
     home_ = dir_template;
     if (with_wm()) {
-      wm_ = spawn({"openbox", "--sm-disable"},
-                  {{"DISPLAY", display_}, {"XDG_CONFIG_HOME", home_}, {"XDG_CACHE_HOME", home_}});
+      // xfwm4 reads its settings over a session bus of its own (without the accessibility bus).
+      const std::vector<std::string> command =
+          GetParam() == Wm::Openbox
+              ? std::vector<std::string>{"openbox", "--sm-disable"}
+              : std::vector<std::string>{"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
+      wm_ = spawn(command,
+                  {{"DISPLAY", display_}, {"XDG_CONFIG_HOME", home_}, {"XDG_CACHE_HOME", home_}, {"NO_AT_BRIDGE", "1"}});
       ASSERT_TRUE(wait_for([&] { return x_->window_property(x_->root(), "_NET_SUPPORTING_WM_CHECK") != 0; }))
-          << "openbox did not start";
+          << "the window manager did not start";
     }
     // Started from elsewhere: the program must work from its own folder.
     program_ = spawn({QINGWU_EXE}, {{"DISPLAY", display_}, {"QT_QPA_PLATFORM", "xcb"}}, "/");
@@ -278,9 +291,9 @@ class Desktop : public ::testing::TestWithParam<bool> {
   std::map<std::string, WindowTemplate> templates_;
 };
 
-std::string mode_name(const ::testing::TestParamInfo<bool>& info) { return info.param ? "openbox" : "no_wm"; }
+std::string mode_name(const ::testing::TestParamInfo<Wm>& info) { return name_of(info.param); }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, Desktop, ::testing::Bool(), mode_name);
+INSTANTIATE_TEST_SUITE_P(Desktop, Desktop, ::testing::Values(Wm::None, Wm::Openbox, Wm::Xfwm4), mode_name);
 
 TEST_P(Desktop, TheNoticeBoxMovesByADragFromItsPicturesAndLabels) {
   // The program's folder is its current directory, although it was started from "/".
@@ -454,6 +467,75 @@ TEST_P(Desktop, MessageBoxesKeepTheirTitleAndGiveTheFocusBack) {
 }
 
 }  // namespace
+
+TEST_P(Desktop, TheAppealIsTheActiveWindowWhenStartUpEnds) {
+  const XWindow bar = start_up();
+  ASSERT_NE(bar, 0u);
+  const XWindow appeal = await("DonationAppeal");
+  ASSERT_NE(appeal, 0u);
+  EXPECT_TRUE(wait_for([&] { return focus() == appeal; }, 3s)) << "the appeal active";
+  if (!with_wm()) return;
+  const std::vector<unsigned long> stacking = x_->items(x_->root(), "_NET_CLIENT_LIST_STACKING", "WINDOW");
+  const auto at = [&](XWindow w) { return std::find(stacking.begin(), stacking.end(), w) - stacking.begin(); };
+  EXPECT_GT(at(appeal), at(bar)) << "the appeal over the bar";
+  // Alt+F4 meant for the appeal closes the appeal, and the bar stays.
+  key("F4", "Alt_L");
+  EXPECT_TRUE(gone(appeal));
+  pause(300ms);
+  EXPECT_EQ(shown("MainBar"), bar);
+}
+
+TEST_P(Desktop, AClickNeverMovesAWindowWhereverThePointerGoesAfterIt) {
+  const XWindow bar = start_up();
+  ASSERT_NE(bar, 0u);
+  const XWindow appeal = await("DonationAppeal");
+  ASSERT_NE(appeal, 0u);
+  // A press and release that arrive together, as a touchpad tap or xdotool's click sends them, on
+  // a spot that drags the window; then the pointer moves on with no button held.
+  auto tap_and_move_on = [&](XWindow w, const std::string& window, const std::string& control) {
+    SCOPED_TRACE(window + " " + control);
+    // Where it rests once its frame has been fitted (a window just mapped may still be adjusted).
+    Rect before = geometry(w);
+    wait_for([&] {
+      pause(150ms);
+      const Rect now = geometry(w);
+      return std::exchange(before, now) == now;
+    });
+    const auto [x, y] = centre(w, window, control);
+    move_to(x, y);
+    x_->button(true);
+    x_->button(false);
+    pause();
+    for (int i = 1; i <= 10; ++i) {
+      x_->motion(x + 25 * i, y + 12 * i);
+      pause(30ms);
+    }
+    pause(300ms);
+    EXPECT_EQ(geometry(w), before);
+  };
+  tap_and_move_on(appeal, "DonationAppeal", "图片框1");
+  tap_and_move_on(appeal, "DonationAppeal", "标签5");
+  close_request(appeal);
+  ASSERT_TRUE(gone(appeal));
+
+  press_bar(bar, "按钮EX1");
+  const XWindow page1 = await("LineupCatalogue");
+  ASSERT_NE(page1, 0u);
+  click(page1, "LineupCatalogue1", "按钮EX4");  // row 1 "使用"
+  const XWindow lineup = await("LineupPage");
+  ASSERT_NE(lineup, 0u);
+  tap_and_move_on(lineup, "LineupPage1", "标签EX1");
+  tap_and_move_on(lineup, "LineupPage1", "图片框EX1");
+  screen("after_taps");
+
+  // A drag still moves it, by as much as the pointer went.
+  Rect expected = geometry(lineup);
+  const auto [x, y] = centre(lineup, "LineupPage1", "标签EX1");
+  drag(x, y, -300, 120);
+  expected.x -= 300;
+  expected.y += 120;
+  EXPECT_TRUE(wait_for([&] { return geometry(lineup) == expected; }, 3s)) << geometry(lineup) << " not " << expected;
+}
 
 TEST_P(Desktop, ANoticeGivesTheActivationBackToTheWindowThatOpenedIt) {
   const XWindow bar = start_up();

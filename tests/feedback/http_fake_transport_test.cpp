@@ -1,6 +1,8 @@
 // http_request step by step, over a transport that records every call and fails the one asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ class FakeTransport : public HttpTransport {
   std::vector<std::string> chunks = {"he", "llo"};
   std::string raw_headers = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n";
   std::string header_block;  // what add_headers got, UTF-8
+  std::size_t header_limit = 0;  // what limit_headers got; the block is handed out regardless
   std::vector<Handle> closed;
 
   FakeTransport() {
@@ -64,6 +67,9 @@ class FakeTransport : public HttpTransport {
   bool add_headers(Handle r, const WideBytes& block) override {
     header_block = U(block);
     return r == kRequest && step("headers");
+  }
+  void limit_headers(Handle r, std::size_t chars) override {
+    if (r == kRequest) header_limit = chars;
   }
   bool send(Handle r, const std::string& body) override { return r == kRequest && step("send " + body); }
   bool receive_response(Handle r) override { return r == kRequest && step("receive"); }
@@ -276,6 +282,55 @@ TEST(HttpSteps, ReadingStopsAtTheBodyLimit) {
     EXPECT_EQ(run(r2, whole).result, c.body);
     EXPECT_EQ(r2.response_bytes, c.body);
     EXPECT_EQ(r2.status_text, "200 OK");
+  }
+}
+
+// The header block is measured before room is made for it: past the limit the exchange ends as
+// one whose server did not answer, whether or not the client kept the limit itself.
+TEST(HttpSteps, HeaderBlockPastTheLimitIsAResponseThatNeverCame) {
+  struct ClaimsAHugeBlock : FakeTransport {
+    bool query_raw_headers(Handle, char*, std::size_t& size) override {
+      log.push_back("raw headers size");
+      size = std::numeric_limits<std::size_t>::max() - 1;
+      return false;
+    }
+  };
+  // "HTTP/1.1 200 OK", "Content-Length: 5" and the blank line, CRLF after each: 38 characters.
+  struct Case {
+    const char* name;
+    bool huge;
+    std::size_t limit;
+    bool refused;
+  } cases[] = {
+      {"block at the limit", false, 38, false},
+      {"block one past the limit", false, 37, true},
+      {"no room for the block claimed", true, kDefaultHeaderLimit, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClaimsAHugeBlock huge;
+    FakeTransport plain;
+    FakeTransport& t = c.huge ? huge : plain;
+    HttpRequest r;
+    r.url = "http://example.test/";
+    r.max_header_bytes = c.limit;
+    r.response_headers = r.response_bytes = "untouched";
+    const Outcome out = run(r, t);
+    EXPECT_EQ(t.header_limit, c.limit);
+    const bool copied = std::find(t.log.begin(), t.log.end(), "raw headers") != t.log.end();
+    if (c.refused) {
+      EXPECT_EQ(out.result, "");
+      EXPECT_EQ(r.status_text, http_status::receive());
+      EXPECT_EQ(r.response_headers, "untouched");
+      EXPECT_EQ(r.response_bytes, "untouched");
+      EXPECT_FALSE(copied);
+      EXPECT_EQ(out.pumps, 1);
+    } else {
+      EXPECT_EQ(out.result, "hello");
+      EXPECT_EQ(r.status_text, "200 OK");
+      EXPECT_EQ(r.response_headers, t.raw_headers);
+    }
+    EXPECT_EQ(t.closed, (std::vector<HttpTransport::Handle>{33, 22, 11}));
   }
 }
 

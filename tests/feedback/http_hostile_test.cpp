@@ -6,6 +6,7 @@
 #include <chrono>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "feedback/net/curl_transport.h"
 #include "feedback/net/http_request.h"
@@ -37,6 +38,20 @@ std::string gzip_chunked(const std::string& plain) {
   return "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"s + size + "\r\n" + packed + "\r\n0\r\n\r\n";
 }
 
+// A chunked reply of two body bytes followed by `lines` trailer lines of about a kilobyte each.
+std::string with_trailers(int lines) {
+  std::string out = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n";
+  for (int i = 0; i < lines; ++i) out += "X-Trailer-" + std::to_string(i) + ": " + std::string(1000, 't') + "\r\n";
+  return out + "\r\n";
+}
+
+// A reply whose header block holds `lines` header lines of about a kilobyte each.
+std::string with_headers(int lines) {
+  std::vector<std::string> headers;
+  for (int i = 0; i < lines; ++i) headers.push_back("X-Header-" + std::to_string(i) + ": " + std::string(1000, 'h'));
+  return response(200, "OK", "ok", headers);
+}
+
 std::string path_of(const std::string& raw) {
   const std::size_t from = raw.find(' ') + 1;
   return raw.substr(from, raw.find(' ', from) - from);
@@ -54,6 +69,7 @@ TEST(HttpHostileServers, EachEndsWithItsStatusAndWhatArrived) {
     std::size_t limit;
     std::string status, body;
     bool prefix = false;  // the body is a non-empty part of the start of `body`
+    std::size_t header_limit = kDefaultHeaderLimit;
   } cases[] = {
       {"body cut short", [&](const std::string&) { return Reply{test_http::cut_short(hundred, 10), true}; }, 2,
        kDefaultBodyLimit, "200 OK", hundred.substr(0, 10)},
@@ -94,6 +110,31 @@ TEST(HttpHostileServers, EachEndsWithItsStatusAndWhatArrived) {
       {"status line and no headers behind it",
        [](const std::string&) { return Reply{"HTTP/1.1 200 OK\r\nContent-Len", true}; }, 2, kDefaultBodyLimit,
        http_status::receive(), ""},
+      // Everything a reply's head can make the client hold counts against one limit: headers,
+      // and the trailers that come after a chunked body, which libcurl does not bound.
+      {"trailer lines past the header limit", [](const std::string&) { return Reply{with_trailers(100), true}; }, 2,
+       kDefaultBodyLimit, http_status::receive(), ""},
+      {"trailer lines within the header limit", [](const std::string&) { return Reply{with_trailers(3), true}; }, 2,
+       kDefaultBodyLimit, "200 OK", "ok"},
+      {"header lines past the header limit", [](const std::string&) { return Reply{with_headers(70)}; }, 2,
+       kDefaultBodyLimit, http_status::receive(), ""},
+      // "HTTP/1.1 200 OK", "Content-Length: 2" and the blank line, CRLF after each: 38 characters.
+      {"header block at a caller's limit", [](const std::string&) { return Reply{response(200, "OK", "ok")}; }, 2,
+       kDefaultBodyLimit, "200 OK", "ok", false, 38},
+      {"header block one past a caller's limit",
+       [](const std::string&) { return Reply{response(200, "OK", "ok")}; }, 2, kDefaultBodyLimit,
+       http_status::receive(), "", false, 37},
+      // The same with a trailer line behind the body: 47 characters of head and "X-T: 1", CRLF.
+      {"trailer line at a caller's limit",
+       [](const std::string&) {
+         return Reply{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\nX-T: 1\r\n\r\n", true};
+       },
+       2, kDefaultBodyLimit, "200 OK", "ok", false, 55},
+      {"trailer line one past a caller's limit",
+       [](const std::string&) {
+         return Reply{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\nX-T: 1\r\n\r\n", true};
+       },
+       2, kDefaultBodyLimit, http_status::receive(), "", false, 54},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,6 +143,7 @@ TEST(HttpHostileServers, EachEndsWithItsStatusAndWhatArrived) {
     r.url = server.base_url() + "/a";
     r.timeout_seconds = c.timeout_seconds;
     r.max_body_bytes = c.limit;
+    r.max_header_bytes = c.header_limit;
     const std::string result = http_request(r);
     EXPECT_EQ(r.status_text, c.status);
     if (c.prefix) {

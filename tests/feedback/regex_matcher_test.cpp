@@ -66,6 +66,33 @@ TEST(RegexMatcher, InvalidPatternLeavesNoMatches) {
   EXPECT_EQ(rx.replace("x"), "");
 }
 
+// Nested quantifiers over a run of letters that ends in the wrong one: each starting point has
+// millions of ways to fail. The search stops at its bound and counts as one that could not run,
+// matches found before the bound included.
+TEST(RegexMatcher, SearchPastItsBoundIsNoRun) {
+  const std::string runaway = std::string(24, 'a') + "c";
+  struct Case {
+    const char* name;
+    std::string subject;
+  } cases[] = {
+      {"bound met at the first starting point", runaway + "b"},
+      {"bound met after a match", "ab" + runaway + "b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegexMatcher rx;
+    EXPECT_FALSE(rx.match("(a+)+b", c.subject));
+    EXPECT_EQ(rx.match_count(), 0);
+    EXPECT_EQ(rx.match_text(1), "");
+    EXPECT_EQ(rx.pattern(), "(a+)+b");
+    EXPECT_EQ(rx.replace("x"), "");
+  }
+  // Within the bound the same pattern runs as ever.
+  RegexMatcher rx;
+  EXPECT_TRUE(rx.match("(a+)+b", "aaab" + std::string(8, 'a') + "c"));
+  EXPECT_EQ(all_matches(rx), std::vector<std::string>{"aaab"});
+}
+
 TEST(RegexMatcher, Options) {
   struct Case {
     const char* name;
@@ -187,6 +214,14 @@ TEST(RegexMatcher, CharsetDeclarations) {
       {"<html>\n<meta\ncharset=big5>", ""},  // "." stops at a line break
       {G("<meta charset=“big5”>"), "big5"},  // a full-width quote is one character
       {"<p>no declaration</p>", ""},
+      // The most work a first kilobyte can ask of the sniff stays within the matcher's bounds.
+      {"<meta " + std::string(1000, 'x') + "charset=utf-8", "utf-8"},
+      {[] {
+         std::string page;
+         while (page.size() < 1024) page += "<meta ";
+         return page;
+       }(),
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);

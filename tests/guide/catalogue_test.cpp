@@ -1,5 +1,7 @@
 #include "guide_fixture.h"
 
+#include <algorithm>
+
 using namespace common;
 
 namespace guide_test {
@@ -63,6 +65,115 @@ TEST_F(CatalogueTest, PicturesGoRowByRowLineupThenNinthThenCoreSlots) {
       {"图片框EX17", "小丑"}, {"图片框EX18", "烬"}, {"图片框EX19", "小鱼人"}, {"图片框EX20", "索拉卡"},
       {"图片框EX116", ""}, {"图片框EX21", "小丑"}, {"图片框EX22", "烬"}, {"图片框EX23", ""}};
   EXPECT_EQ(first, expected);
+}
+
+// Every row as the player sees it: each slot of the row in the order it is filled, with the
+// portrait it shows and the name its tip gives.
+TEST_F(CatalogueTest, RowsShowTheirPortraitsInOrderWithTheirNames) {
+  struct Slot {
+    const char* picture;        // nullptr: never written; "": EmptyPicture written
+    const char* tip = nullptr;  // the tip's text when it is not the picture's name
+    int delay = 0;
+  };
+  constexpr Slot kEmpty{""}, kUnwritten{nullptr};
+  struct Row {
+    const char* window;
+    int row;
+    const char* ninth;  // the ninth slot's control, where the row has one
+    std::vector<Slot> slots;  // lineup 1 to 8, the ninth where the row has one, core 1 to 3
+  };
+  auto delayed = [](const char* name) { return Slot{name, nullptr, 100}; };
+  std::vector<Row> rows = {
+      {"LineupCatalogue1", 1, "图片框EX117",
+       {{"皇子"}, {"佐伊"}, {"狐狸"}, {"妮寇"}, {"辛德拉"}, {"索拉卡"}, {"风女"}, {"泽拉斯"}, kUnwritten,
+        {"妮寇"}, {"辛德拉"}, kEmpty}},
+      {"LineupCatalogue1", 2, "图片框EX116",
+       {{"皇子"}, {"洛"}, {"寒冰"}, {"卡尔玛"}, {"小丑"}, {"烬"}, {"小鱼人"}, {"索拉卡"}, kEmpty,
+        {"小丑"}, {"烬"}, kEmpty}},
+      {"LineupCatalogue1", 3, "图片框EX115",
+       {{"慎"}, {"亚索"}, {"劫"}, {"剑圣"}, {"小鱼人"}, {"刀妹"}, {"锐雯"}, kEmpty, kEmpty,
+        {"劫"}, {"剑圣"}, {"亚索"}}},
+      {"LineupCatalogue1", 4, "图片框EX112",
+       {{"皇子"}, {"铁男"}, {"寒冰"}, {"卡尔玛"}, {"烬"}, {"猴子"}, {"璐璐"}, {"锤石"}, kEmpty,
+        {"皇子"}, {"烬"}, kEmpty}},
+      {"LineupCatalogue1", 5, nullptr,
+       {{"洛"}, {"赵信"}, {"寒冰"}, {"蛇女"}, {"卡尔玛"}, {"索拉卡"}, {"璐璐"}, {"厄加特"},
+        {"赵信"}, {"蛇女"}, kEmpty}},
+      {"LineupCatalogue1", 6, nullptr,
+       {{"剑姬"}, {"日女"}, {"慎"}, {"薇恩"}, {"皮城执法官"}, {"刀妹"}, {"艾克"}, {"锤石"},
+        {"日女"}, {"刀妹"}, {"艾克"}}},
+      {"LineupCatalogue1", 7, "图片框EX118",
+       {{"石头人"}, {"炸弹人"}, {"机器人"}, {"亚索"}, {"伊泽瑞尔"}, {"剑圣"}, {"金克丝"}, {"龙王"}, {"船长"},
+        {"金克丝"}, {"船长"}, kEmpty}},
+      {"LineupCatalogue1", 8, "图片框EX113",
+       {{"铁男"}, {"泰坦"}, {"杰斯"}, {"蛇女"}, {"卡尔玛"}, {"索拉卡"}, {"猴子"}, {"璐璐"}, kUnwritten,
+        {"杰斯"}, {"蛇女"}, kUnwritten}},
+      {"LineupCatalogue1", 9, nullptr,
+       {{"皮城女警", "女警"}, {"泰坦"}, {"寒冰"}, {"纳尔"}, {"烬"}, {"提莫"}, {"猴子"}, {"璐璐"},
+        {"烬"}, {"纳尔"}, delayed("提莫")}},
+      {"LineupCatalogue1", 10, nullptr,
+       {{"剑姬"}, {"皇子"}, {"逆羽"}, {"洛"}, {"慎"}, {"剑圣"}, {"刀妹"}, {"锐雯"},
+        {"皇子"}, {"逆羽"}, kEmpty}},
+      {"LineupCatalogue2", 1, nullptr,
+       {delayed("安妮"), delayed("蛇女"), delayed("兰博"), delayed("小鱼人"), delayed("维克托"), delayed("索拉卡"), delayed("艾克"),
+        delayed("船长"), delayed("兰博"), delayed("维克托"), delayed("船长")}},
+      {"LineupCatalogue2", 2, nullptr,
+       {{"铁男"}, {"寒冰"}, {"卡尔玛"}, {"烬"}, {"猴子"}, {"璐璐"}, {"锤石"}, {"泽拉斯"},
+        {"烬"}, {"泽拉斯"}, kEmpty}},
+      {"LineupCatalogue2", 3, nullptr,
+       {{"俄洛伊", "俄洛依"}, {"魔腾"}, {"机器人"}, {"大嘴"}, {"蛇女"}, {"伊泽瑞尔"}, {"维克托", "机械先驱"},
+        {"厄加特"}, {"俄洛伊", "俄洛依"}, {"大嘴"}, {"维克托", "机械先驱"}}},
+      {"LineupCatalogue2", 4, "图片框EX112",
+       {{"厄加特"}, {"龙王"}, {"皇子"}, {"赵信"}, {"洛"}, {"寒冰"}, {"妮寇"}, {"索拉卡"}, {"璐璐"},
+        {"厄加特"}, {"龙王"}, kEmpty}},
+      {"LineupCatalogue2", 5, "图片框EX116",
+       {{"皇子"}, {"剑姬"}, {"逆羽"}, {"洛"}, {"刀妹"}, {"艾克"}, {"慎"}, {"剑圣"}, {"锐雯"},
+        {"皇子"}, {"剑姬"}, {"逆羽"}}},
+      {"LineupCatalogue2", 6, "图片框EX117",
+       {{"伊泽瑞尔"}, {"纳尔"}, {"金克丝"}, {"石头人"}, {"泰坦"}, {"巴德"}, {"索拉卡"}, {"猴子"}, {"龙王"},
+        {"伊泽瑞尔"}, {"纳尔"}, {"金克丝"}}},
+      {"LineupCatalogue2", 7, "图片框EX113",
+       {{"薇恩"}, {"刀妹"}, {"艾克"}, {"日女"}, {"剑姬"}, {"寒冰"}, {"皮城执法官"}, {"猴子"}, {"锤石"},
+        {"薇恩"}, {"刀妹"}, delayed("艾克")}},
+      {"LineupCatalogue2", 8, "图片框EX114",
+       {{"赵信"}, {"蛇女", "蛇女人"}, {"厄加特"}, {"皇子"}, {"洛"}, {"寒冰"}, {"卡尔玛"}, {"索拉卡"}, {"璐璐"},
+        {"赵信"}, {"蛇女"}, {"厄加特"}}},
+  };
+  // The blank rows 9 and 10 of page 2: nothing written, nothing shown.
+  for (int row : {9, 10})
+    rows.push_back({"LineupCatalogue2", row, nullptr, std::vector<Slot>(11, kUnwritten)});
+  open_catalogue();
+  click("LineupCatalogue1", "按钮EX11");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.window) + " row " + std::to_string(r.row));
+    // Row 1 has the slots 图片框EX1 to EX11; each later row the next eleven from 图片框EX13.
+    const int first = r.row == 1 ? 1 : 13 + 11 * (r.row - 2);
+    std::vector<std::string> controls;
+    for (int k = 0; k < 8; ++k) controls.push_back("图片框EX" + std::to_string(first + k));
+    if (r.ninth) controls.push_back(r.ninth);
+    for (int k = 8; k < 11; ++k) controls.push_back("图片框EX" + std::to_string(first + k));
+    ASSERT_EQ(controls.size(), r.slots.size());
+
+    std::vector<std::pair<std::string, std::string>> expected, written;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+      if (r.slots[i].picture) expected.emplace_back(controls[i], r.slots[i].picture);
+    for (const auto& w : backend.picture_writes(r.window))
+      if (std::find(controls.begin(), controls.end(), w.control) != controls.end())
+        written.emplace_back(w.control, picture_name(w.picture));
+    EXPECT_EQ(written, expected);
+
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      const Slot& s = r.slots[i];
+      SCOPED_TRACE(controls[i]);
+      const bool champion = s.picture && *s.picture;
+      EXPECT_EQ(shows(r.window, controls[i]), champion ? s.picture : "");
+      const auto& t = tip(r.window, controls[i]);
+      ASSERT_EQ(t.has_value(), champion);
+      if (!champion) continue;
+      EXPECT_EQ(t->text, s.tip ? s.tip : s.picture);
+      EXPECT_EQ(t->show_delay_ms, s.delay);
+    }
+  }
 }
 
 TEST_F(CatalogueTest, TipTextsAndDelays) {

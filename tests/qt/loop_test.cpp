@@ -153,26 +153,32 @@ TEST_F(Loops, MessageBoxAnswersWithTheButtonNumbers) {
     Action action;
     QMessageBox::StandardButton button;
     int result;
+    QStringList texts;  // the buttons' texts, in the order of the standard buttons
   };
   const Case cases[] = {
-      {ui::mb::OK, Click, QMessageBox::Ok, ui::mb::RESULT_OK},
-      {ui::mb::OK | ui::mb::ICON_ERROR, Close, QMessageBox::NoButton, ui::mb::RESULT_OK},
-      {ui::mb::OK_CANCEL, Click, QMessageBox::Cancel, ui::mb::RESULT_CANCEL},
-      {ui::mb::OK_CANCEL | ui::mb::ICON_QUESTION, Close, QMessageBox::NoButton, ui::mb::RESULT_CANCEL},
-      {ui::mb::ABORT_RETRY_IGNORE, Click, QMessageBox::Abort, ui::mb::RESULT_ABORT},
-      {ui::mb::ABORT_RETRY_IGNORE, Click, QMessageBox::Ignore, ui::mb::RESULT_IGNORE},
-      {ui::mb::YES_NO_CANCEL | ui::mb::ICON_WARNING, Click, QMessageBox::No, ui::mb::RESULT_NO},
-      {ui::mb::YES_NO_CANCEL, Close, QMessageBox::NoButton, ui::mb::RESULT_CANCEL},
-      {ui::mb::YES_NO | ui::mb::ICON_INFO, Click, QMessageBox::Yes, ui::mb::RESULT_YES},
-      {ui::mb::RETRY_CANCEL, Click, QMessageBox::Retry, ui::mb::RESULT_RETRY},
-      {ui::mb::RETRY_CANCEL, Close, QMessageBox::NoButton, ui::mb::RESULT_CANCEL},
+      {ui::mb::OK, Click, QMessageBox::Ok, ui::mb::RESULT_OK, {"确定"}},
+      {ui::mb::OK | ui::mb::ICON_ERROR, Close, QMessageBox::NoButton, ui::mb::RESULT_OK, {"确定"}},
+      {ui::mb::OK_CANCEL, Click, QMessageBox::Cancel, ui::mb::RESULT_CANCEL, {"确定", "取消"}},
+      {ui::mb::OK_CANCEL | ui::mb::ICON_QUESTION, Close, QMessageBox::NoButton, ui::mb::RESULT_CANCEL,
+       {"确定", "取消"}},
+      {ui::mb::ABORT_RETRY_IGNORE, Click, QMessageBox::Abort, ui::mb::RESULT_ABORT, {"中止", "重试", "忽略"}},
+      {ui::mb::ABORT_RETRY_IGNORE, Click, QMessageBox::Ignore, ui::mb::RESULT_IGNORE, {"中止", "重试", "忽略"}},
+      {ui::mb::YES_NO_CANCEL | ui::mb::ICON_WARNING, Click, QMessageBox::No, ui::mb::RESULT_NO, {"是", "否", "取消"}},
+      {ui::mb::YES_NO_CANCEL, Close, QMessageBox::NoButton, ui::mb::RESULT_CANCEL, {"是", "否", "取消"}},
+      {ui::mb::YES_NO | ui::mb::ICON_INFO, Click, QMessageBox::Yes, ui::mb::RESULT_YES, {"是", "否"}},
+      {ui::mb::RETRY_CANCEL, Click, QMessageBox::Retry, ui::mb::RESULT_RETRY, {"重试", "取消"}},
+      {ui::mb::RETRY_CANCEL, Close, QMessageBox::NoButton, ui::mb::RESULT_CANCEL, {"重试", "取消"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.flags) + (c.action == Click ? " click" : " close"));
     QString text, title;
+    QStringList texts;
     when_message_box([&](QMessageBox& box) {
       text = box.text();
       title = box.windowTitle();
+      for (QMessageBox::StandardButton b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Abort,
+                                            QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::Cancel})
+        if (box.button(b)) texts << box.button(b)->text();
       if (c.action == Close) {
         box.close();
       } else {
@@ -183,6 +189,7 @@ TEST_F(Loops, MessageBoxAnswersWithTheButtonNumbers) {
     EXPECT_EQ(ui.message_box("第一行\r\n第二行", c.flags, "反馈提示"), c.result);
     EXPECT_EQ(text, QStringLiteral("第一行\n第二行"));
     EXPECT_EQ(title, QStringLiteral("反馈提示"));
+    EXPECT_EQ(texts, c.texts);
   }
 }
 
@@ -199,9 +206,11 @@ TEST_F(Loops, MemoryExhaustedInAHandlerIsAFatalFault) {
   ui.register_handler("quit", [](const ui::Event&) { throw std::bad_alloc(); });
   ui.load_window("Main");
   QString title, text;
+  QStringList buttons;
   when_message_box([&](QMessageBox& box) {
     title = box.windowTitle();
     text = box.text();
+    for (const QAbstractButton* b : box.buttons()) buttons << b->text();
     box.close();
   });
   int code = 0;
@@ -213,6 +222,7 @@ TEST_F(Loops, MemoryExhaustedInAHandlerIsAFatalFault) {
   EXPECT_EQ(code, -1);
   EXPECT_EQ(title, QStringLiteral("错误"));
   EXPECT_TRUE(text.startsWith(QStringLiteral("运行时出错!"))) << text.toStdString();
+  EXPECT_EQ(buttons, QStringList{QStringLiteral("确定")});
 }
 
 TEST_F(Loops, DraggingMovesMovableWindowsFromAnyPointThatTakesNoClicks) {
@@ -264,6 +274,47 @@ TEST_F(Loops, DraggingMovesMovableWindowsFromAnyPointThatTakesNoClicks) {
     EXPECT_EQ(QPoint(state.x, state.y), c.moves ? QPoint(130, 120) : QPoint(100, 100));
     EXPECT_EQ(w->pos(), QPoint(state.x, state.y));
     ui.destroy_window(c.window);
+    ui.run_pending();
+  }
+}
+
+TEST_F(Loops, AWindowMovesOnlyOnceThePointerHasGoneTheDragDistanceWithTheButtonDown) {
+  const int far = QApplication::startDragDistance() + 20, near = QApplication::startDragDistance() / 3;
+  enum Step { Press, Release, Move };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Step, QPoint>> steps;  // moves with the button down between press and release
+    QPoint moved_by;
+  };
+  const Case cases[] = {
+      {"a click, then the pointer moves", {{Press, {}}, {Release, {}}, {Move, {far, far}}}, {0, 0}},
+      {"a move shorter than the drag distance", {{Press, {}}, {Move, {near, 0}}, {Release, {near, 0}}}, {0, 0}},
+      {"a drag that goes on past it", {{Press, {}}, {Move, {near, 0}}, {Move, {far, 12}}, {Release, {far, 12}}},
+       {far, 12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.write_property("Main", ui::Prop::Left, 100);
+    ui.write_property("Main", ui::Prop::Top, 100);
+    ui.load_window("Main");
+    QWidget* w = widget("Main");
+    const QPoint press(200, 100);  // the background
+    const QPointF global = w->mapToGlobal(QPointF(press));
+    bool down = false;
+    for (const auto& [step, by] : c.steps) {
+      const QPointF local = QPointF(press + by), at = global + QPointF(by);
+      QEvent::Type type = step == Press ? QEvent::MouseButtonPress
+                          : step == Release ? QEvent::MouseButtonRelease
+                                            : QEvent::MouseMove;
+      down = step == Press || (step == Move && down);
+      QMouseEvent e(type, local, at, step == Move ? Qt::NoButton : Qt::LeftButton,
+                    down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    }
+    const ui::WindowState& state = *ui.window("Main");
+    EXPECT_EQ(QPoint(state.x, state.y), QPoint(100, 100) + c.moved_by);
+    EXPECT_EQ(w->pos(), QPoint(state.x, state.y));
+    ui.destroy_window("Main");
     ui.run_pending();
   }
 }

@@ -121,6 +121,27 @@ TEST_F(Windows, EveryTemplateBuildsAndPaintsAtItsSize) {
   }
 }
 
+// The desktop gets a window's icon as pixmaps that Qt caches by their identity: every window that
+// opens, and opens again, must carry the very same ones, or that cache fills with copies.
+TEST_F(Windows, WindowsOpenedAgainCarryTheSameIconPixmaps) {
+  std::optional<QList<qint64>> first;
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& name : ui.template_names()) {
+      if (ui.find_template(name)->icon_path.empty()) continue;
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(ui.load_window(name));
+      const QIcon icon = widget(name)->windowIcon();
+      QList<qint64> keys{icon.cacheKey()};
+      for (const QSize size : icon.availableSizes()) keys << icon.pixmap(size).cacheKey();
+      if (!first) first = keys;
+      EXPECT_EQ(keys, *first);
+      ui.destroy_window(name);
+      ui.run_pending();
+    }
+  ASSERT_TRUE(first) << "no template has an icon";
+  EXPECT_EQ(first->size(), 5);
+}
+
 TEST_F(Windows, AnOwnedWindowIsTransientForItsOwnerAndOutOfTheTaskbar) {
   ui.load_window("Bar");
   ui.load_window("Guide", "Bar");

@@ -71,6 +71,9 @@ TEST_F(Shell, StartUpShowsFourNoticesThenTheAppealThenTheBar) {
             (std::vector<ui::NativeCall>{{"MoveWindow", "MainBar", 35, 15, 679, 95},
                                          {"SetWindowPos", "MainBar", 0, 0, 0, 0, ui::InsertAfter::TopMost,
                                           ui::SWP_NOSIZE | ui::SWP_NOMOVE}}));
+  // The appeal made itself the foreground window while it was created: the bar, shown after it,
+  // leaves it active.
+  EXPECT_EQ(ui.get_foreground_window(), ui.get_window_handle("DonationAppeal"));
   // Closing the appeal leaves the bar alone.
   ui.close_box("DonationAppeal");
   ui.process_events();
@@ -409,6 +412,53 @@ TEST(OpenButtons, ResetTheOtherPlacesInTheirOwnOrder) {
     ui.process_events();
     ASSERT_TRUE(ui.is_window_loaded(c.panel));
     EXPECT_TRUE(ui.window(c.panel)->visible);
+  }
+}
+
+// A window whose template cannot be read cannot be built: the start window is a fatal fault, any
+// other load simply fails and its opener goes on as after any failed load.
+TEST_F(Shell, AStartWindowThatCannotBeBuiltIsAFatalFault) {
+  ui.register_template_source("MainBar", R"({"name": "MainBar", "rect": [0, 0, 10]})");
+  EXPECT_EQ(end_code([&] { shell::run_program(ui); }), -1);
+  ASSERT_EQ(backend.message_boxes.size(), 1u);
+  EXPECT_EQ(backend.message_boxes[0].text, "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n");
+  EXPECT_EQ(backend.message_boxes[0].title, "错误");
+}
+
+TEST_F(Shell, AWindowThatCannotBeBuiltLeavesItsOpenerAsItWas) {
+  struct Case {
+    const char* broken;
+    const char* window;  // what the user clicks to open it
+    const char* button;
+  };
+  const Case cases[] = {
+      {"ItemChart", "MainBar", "按钮EX3"},
+      {"LineupCatalogue1", "MainBar", "按钮EX1"},
+      {"FeedbackWindow", "MainBar", "按钮EX9"},
+      {"LineupPage3", "LineupCatalogue1", "按钮EX2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.broken);
+    ui::HeadlessBackend backend;
+    ui::Ui ui(backend);
+    test_support::throw_on_exit(ui);
+    app::install(ui);
+    ui.register_template_source(c.broken, "{\"name\": \"" + std::string(c.broken) + "\", \"controls\": [");
+    for (int i = 0; i < 4; ++i) backend.script_click("NoticeBox", "按钮EX_确认");
+    shell::load_main_bar(ui);
+    if (std::string(c.window) != "MainBar") ui.click("MainBar", "按钮EX1");
+    auto toggles = [&ui] {  // the shown flags of the bar's eight toggle buttons
+      std::vector<int> flags;
+      for (int n = 1; n <= 8; ++n) flags.push_back(ui.read_property("MainBar", "按钮EX" + std::to_string(n), Prop::Shown));
+      return flags;
+    };
+    const std::vector<int> before = toggles();
+    ui.click(c.window, c.button);
+    ui.process_events();
+    EXPECT_FALSE(ui.is_window_loaded(c.broken));
+    EXPECT_EQ(toggles(), before);
+    EXPECT_TRUE(backend.message_boxes.empty());
+    EXPECT_TRUE(ui.window("MainBar")->visible);  // the program goes on
   }
 }
 

@@ -33,6 +33,7 @@ struct Reply {
   // body costs the server no memory of its own.
   std::size_t filler_bytes = 0;
   std::string filler_pattern = "x";
+  std::string after_filler = {};  // written after the filler
 };
 
 // A status line and headers promising Content-Length bytes, followed by only the first `sent` of them.
@@ -204,6 +205,7 @@ class HttpTestServer {
         if (!send_all(fd, std::string_view(block.data(), n))) return false;
         left -= n;
       }
+      if (!send_all(fd, reply.after_filler)) return false;
     }
     const auto pause = std::chrono::milliseconds(1000 / std::max(1, reply.bytes_per_second));
     for (char c : reply.trickle) {

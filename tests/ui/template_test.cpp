@@ -50,4 +50,19 @@ TEST(WindowTemplate, WholeNumbersAtTheEndsOfTheRangeAreKept) {
   EXPECT_EQ(t.controls[0].font.size, 12);
 }
 
+// The layer reads a template only when its window is first needed, and a template it cannot read
+// builds no window; so every built-in one is read here, and what is wrong with one is said here.
+TEST(WindowTemplate, EveryBuiltInTemplateReadsAndIsNamedAsItsFile) {
+  const auto sources = builtin_template_sources();
+  EXPECT_EQ(sources.size(), 29u);
+  for (const TemplateSource& s : sources) {
+    SCOPED_TRACE(s.path);
+    try {
+      EXPECT_EQ(parse_window_template(s.json, s.path).name, s.name);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+}
+
 }  // namespace

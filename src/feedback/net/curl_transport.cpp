@@ -172,6 +172,7 @@ struct CurlTransport::Request {
   std::vector<std::string> headers;
   std::string body;
   std::size_t body_limit = std::string().max_size();
+  std::size_t header_limit = std::string().max_size();
 
   // The outcome of the exchange.
   bool sent = false, received = false;
@@ -181,7 +182,9 @@ struct CurlTransport::Request {
   bool has_location = false;   // the latest response names a redirect target
   bool complete = false;       // the exchange ended well, the body whole
   bool over_limit = false;     // the body went past body_limit and was cut there
+  bool headers_over_limit = false;  // a header block went past header_limit: no response came
   std::string raw_headers;     // the latest response's header lines, CRLF after each
+  WideBytes wide_headers;      // raw_headers as handed out, made when first asked for
   std::string response;
   std::size_t read_pos = 0;
 
@@ -208,16 +211,24 @@ struct CurlTransport::Request {
     auto* r = static_cast<Request*>(self);
     try {
       std::string_view line(data, size * count);
-      if (line.starts_with("HTTP/")) {  // a new response: redirect, 100, tunnel
+      // Lines after the final response's header block are the trailers of its body: they belong
+      // to that block and start nothing new.
+      const bool trailer = r->headers_ended && r->final_headers;
+      if (!trailer && line.starts_with("HTTP/")) {  // a new response: redirect, 100, tunnel
         r->raw_headers.clear();
         r->has_location = false;
         r->headers_ended = r->final_headers = false;
       }
       while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-      if (line.empty()) {
+      // libcurl bounds the header lines but not the trailers; this bounds them all, as kept.
+      if (line.size() + 2 > r->header_limit - std::min(r->header_limit, r->raw_headers.size())) {
+        r->headers_over_limit = true;
+        return 0;
+      }
+      if (!trailer && line.empty()) {
         r->headers_ended = true;
         r->final_headers = r->is_final();
-      } else if (line.size() > 9 && iequals(line.substr(0, 9), "location:")) {
+      } else if (!trailer && line.size() > 9 && iequals(line.substr(0, 9), "location:")) {
         r->has_location = true;
       }
       r->raw_headers.append(line);
@@ -526,7 +537,7 @@ bool CurlTransport::send(Handle h, const std::string& body) {
   r->complete = result == CURLE_OK;
   // Once the final response's headers are in, whatever befell the body is a failed read. (A
   // redirect that was not followed after all ends a complete exchange too.)
-  r->received = r->headers_ended && (r->final_headers || r->complete);
+  r->received = !r->headers_over_limit && r->headers_ended && (r->final_headers || r->complete);
   if (r->received) return true;
   // No response: whether the request went out decides which step failed. One the client would
   // not build (a request line past its size bound) never left.
@@ -560,6 +571,12 @@ void CurlTransport::limit_body(Handle h, std::size_t bytes) {
   if (Request* r = request(h)) r->body_limit = bytes;
 }
 
+void CurlTransport::limit_headers(Handle h, std::size_t chars) {
+  // Lines are kept as bytes, never fewer than the characters they widen to, so a block kept
+  // within the limit is handed out within it.
+  if (Request* r = request(h)) r->header_limit = chars;
+}
+
 bool CurlTransport::read_body(Handle h, std::string& body, std::size_t limit) {
   Request* r = request(h);
   if (!r || !r->received) return false;
@@ -580,9 +597,14 @@ bool CurlTransport::read_body(Handle h, std::string& body, std::size_t limit) {
 bool CurlTransport::query_raw_headers(Handle h, char* buffer, std::size_t& size) {
   Request* r = request(h);
   if (!r || !r->received) return false;
-  // Header bytes are UTF-8 when they read as such, else taken as code page 936.
-  const WideBytes wide = valid_utf8(r->raw_headers) ? gbk::utf8_to_utf16(r->raw_headers)
-                                                    : gbk::to_utf16(r->raw_headers, true);
+  // Header bytes are UTF-8 when they read as such, else taken as code page 936. They are widened
+  // once, for the size and the copy alike, and only the wide block is kept from then on.
+  if (!r->raw_headers.empty()) {
+    r->wide_headers = valid_utf8(r->raw_headers) ? gbk::utf8_to_utf16(r->raw_headers)
+                                                 : gbk::to_utf16(r->raw_headers, true);
+    r->raw_headers = std::string();
+  }
+  const WideBytes& wide = r->wide_headers;
   if (!buffer || size < wide.size() + 2) {
     size = wide.size() + 2;
     return false;

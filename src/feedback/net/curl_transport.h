@@ -38,6 +38,7 @@ class CurlTransport : public HttpTransport {
   bool disable_redirects(Handle request) override;
   bool add_headers(Handle request, const WideBytes& headers) override;
   void limit_body(Handle request, std::size_t bytes) override;
+  void limit_headers(Handle request, std::size_t chars) override;
   bool send(Handle request, const std::string& body) override;
   bool receive_response(Handle request) override;
   bool query_data_available(Handle request, std::size_t& available) override;

@@ -150,6 +150,7 @@ std::string http_request(HttpRequest& r, HttpTransport& t, const std::function<v
   if (!wide_block.empty() && !t.add_headers(request, wide_block)) return fail(http_status::headers());
   const std::string& body = r.post_bytes.empty() ? r.post_text : r.post_bytes;
   t.limit_body(request, r.max_body_bytes);
+  t.limit_headers(request, r.max_header_bytes);
   if (!t.send(request, body)) return fail(http_status::send());
   if (!t.receive_response(request)) return fail(http_status::receive());
 
@@ -159,22 +160,32 @@ std::string http_request(HttpRequest& r, HttpTransport& t, const std::function<v
 
   std::size_t size = 0;
   t.query_raw_headers(request, nullptr, size);
-  std::vector<char> raw(size, '\0');
-  if (!t.query_raw_headers(request, raw.data(), size)) {
-    let_through();
-    close_all();
-    return {};
+  // A block past the limit is refused before any room is made for it, whether the client kept the
+  // limit or not.
+  const std::size_t chars = size < 2 ? 0 : size / 2 - 1;  // the terminator is not counted
+  if (chars > r.max_header_bytes) return fail(http_status::receive());
+  std::string response_block;
+  {
+    std::vector<char> raw(size, '\0');
+    if (!t.query_raw_headers(request, raw.data(), size)) {
+      let_through();
+      close_all();
+      return {};
+    }
+    response_block = gbk::from_utf16(std::string_view(raw.data(), raw.size()));
   }
-  r.response_headers = gbk::from_utf16(std::string_view(raw.data(), raw.size()));
-  r.status_text = text::middle(r.response_headers, 10, text::find(r.response_headers, "\r\n", 10) - 10);
+  r.response_headers = response_block;
+  r.status_text = text::middle(response_block, 10, text::find(response_block, "\r\n", 10) - 10);
 
-  for (const std::string& line : text::split(r.response_headers, "\r\n")) {
+  // The lines are walked in place, in a copy of the call's own that nothing let through can touch.
+  text::Pieces lines(response_block, "\r\n");
+  for (std::string_view line; lines.next(line);) {
     if (text_before(line, ": ") == "Set-Cookie") {
       const std::string value = text::contains(line, ";") ? text_between(line, "Set-Cookie:", ";")
                                                           : text::replace(line, "Set-Cookie:", "", true);
       r.response_cookies += text::trim(value) + "; ";
     }
-    if (text::starts_with(line, "Location: ", true)) r.location = line.substr(10);
+    if (text::starts_with(line, "Location: ", true)) r.location = std::string(line.substr(10));
     let_through();
   }
   if (r.response_cookies.ends_with("; ")) r.response_cookies.resize(r.response_cookies.size() - 2);

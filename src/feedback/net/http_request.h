@@ -5,10 +5,14 @@
 // order the exchange reaches them; a field the exchange does not reach keeps the caller's value.
 // Failures are reported only through status_text and an empty result. Once the status line and
 // headers have arrived, a body cut short, stalled, past max_body_bytes or past the time bound is no
-// failure: the bytes read so far are used and the status comes from the status line. Pending
-// window messages are let through, by calling pump, once per response header line, once after the
-// charset sniff and as the exchange ends (also after most failures); nothing else re-enters the
-// caller.
+// failure: the bytes read so far are used and the status comes from the status line. A header
+// block past max_header_bytes, trailers included, is: the response counts as one that never came.
+// What a reply can make the call hold is bounded by those two limits: the body once, the header
+// block a few times over (as received, widened, and as GBK text).
+//
+// Pending window messages are let through, by calling pump, once per response header line, once
+// after the charset sniff and as the exchange ends (also after most failures); nothing else
+// re-enters the caller.
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +29,9 @@ inline constexpr int Get = 0, Post = 1, Head = 2, Put = 3, Options = 4, Delete =
 
 // The body a request takes in by default: past it, reading stops as after a failed read.
 inline constexpr std::size_t kDefaultBodyLimit = std::size_t{64} << 20;
+// The header block (status line, headers and trailers) a response may bring by default: a longer
+// one ends the exchange as a response that never came.
+inline constexpr std::size_t kDefaultHeaderLimit = std::size_t{64} << 10;
 
 struct HttpRequest {
   std::string url;                  // "http://..." or "https://..."
@@ -48,6 +55,9 @@ struct HttpRequest {
   Bytes post_bytes;
   std::optional<bool> normalize_names;   // omitted: true
   std::size_t max_body_bytes = kDefaultBodyLimit;  // the rest of a longer body is not read
+  // The status line, header and trailer lines of a response, CRLF after each, as characters: past
+  // it the exchange fails as one whose server did not answer ("712").
+  std::size_t max_header_bytes = kDefaultHeaderLimit;
 };
 
 std::string http_request(HttpRequest& request, HttpTransport& transport, const std::function<void()>& pump = {});

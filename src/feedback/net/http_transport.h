@@ -55,6 +55,14 @@ class HttpTransport {
     (void)request;
     (void)bytes;
   }
+  // The most characters of a response's header block the request takes in, counted as
+  // query_raw_headers hands the block out: the status line, the header lines and the trailer lines
+  // that may follow a body, CRLF after each; each response of a redirect chain counts alone. A
+  // client holds no more than that, whatever the server sends: at the line that would pass the
+  // limit it stops taking the response in, and receive_response fails, or, for a client that
+  // meets trailer lines only while the body is read, query_raw_headers fails with size set past
+  // the limit.
+  virtual void limit_headers(Handle request, std::size_t chars) = 0;
   virtual bool send(Handle request, const std::string& body) = 0;
   // Waits for the response (following redirects unless disabled) and its headers.
   virtual bool receive_response(Handle request) = 0;
@@ -65,10 +73,11 @@ class HttpTransport {
   // the limit; what was read stays in `body` either way. A client that holds the whole body may
   // hand it over at once.
   virtual bool read_body(Handle request, std::string& body, std::size_t limit);
-  // The final response's status line and headers, CRLF after each line and a blank line at the end,
-  // as UTF-16LE with a zero character behind. When buffer is null or size too small, size receives
-  // the bytes needed (terminator included) and the call returns false; on success size receives
-  // the bytes written without the terminator.
+  // The final response's status line and headers, CRLF after each line and a blank line at the end
+  // (trailer lines, when the body had any, follow it the same way), as UTF-16LE with a zero
+  // character behind. When buffer is null or size too small, size receives the bytes needed
+  // (terminator included) and the call returns false; on success size receives the bytes written
+  // without the terminator.
   virtual bool query_raw_headers(Handle request, char* buffer, std::size_t& size) = 0;
   virtual bool close(Handle handle) = 0;
 };

@@ -42,17 +42,33 @@ struct Span {
   std::size_t begin, end;  // byte offsets in the UTF-8 subject; begin == PCRE2_UNSET: no part
 };
 
-// Every match of code in subject: spans of the whole match and of each group.
+// What one search may spend from each starting point it tries: backtracking steps, how deep they
+// nest, and the memory that nesting takes. A page's charset declaration in its first kilobyte
+// needs about a thousand steps and as many levels; nested quantifiers over a short text can need
+// billions, so without a bound one search could hold the caller for seconds or minutes.
+constexpr std::uint32_t kMatchLimit = 100'000;
+constexpr std::uint32_t kDepthLimit = 10'000;
+constexpr std::uint32_t kHeapLimitKib = 16 * 1024;
+
+// Every match of code in subject: spans of the whole match and of each group. False when the
+// search could not be finished (a limit above was reached); the matches handed out before that
+// are not the whole answer then.
 template <typename OnMatch>
-void each_match(const pcre2_code* code, const std::string& subject, bool global, OnMatch on_match) {
+bool each_match(const pcre2_code* code, const std::string& subject, bool global, OnMatch on_match) {
   std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
       pcre2_match_data_create_from_pattern(code, nullptr), &pcre2_match_data_free);
-  if (!data) return;
+  std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> limits(
+      pcre2_match_context_create(nullptr), &pcre2_match_context_free);
+  if (!data || !limits) return false;
+  pcre2_set_match_limit(limits.get(), kMatchLimit);
+  pcre2_set_depth_limit(limits.get(), kDepthLimit);
+  pcre2_set_heap_limit(limits.get(), kHeapLimitKib);
   const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.data());
   std::size_t pos = 0;
   while (pos <= subject.size()) {
-    const int rc = pcre2_match(code, s, subject.size(), pos, 0, data.get(), nullptr);
-    if (rc < 0) break;
+    const int rc = pcre2_match(code, s, subject.size(), pos, 0, data.get(), limits.get());
+    if (rc == PCRE2_ERROR_NOMATCH) break;
+    if (rc < 0) return false;
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());
     const std::uint32_t pairs = pcre2_get_ovector_count(data.get());
     std::vector<Span> spans(pairs);
@@ -69,6 +85,7 @@ void each_match(const pcre2_code* code, const std::string& subject, bool global,
       while (pos < subject.size() && is_continuation(subject[pos])) ++pos;
     }
   }
+  return true;
 }
 
 std::string span_text(const std::string& utf8, const Span& span) {
@@ -157,13 +174,15 @@ bool RegexMatcher::match(const std::string& pattern, const std::string& subject,
   auto matches = std::make_shared<Matches>();
   const std::string subject_utf8 = gbk::to_utf8(subject);
   Utf16Counter counter(subject_utf8);
-  each_match(regexp->code.get(), subject_utf8, global, [&](const std::vector<Span>& spans) {
+  const bool finished = each_match(regexp->code.get(), subject_utf8, global, [&](const std::vector<Span>& spans) {
     Match m;
     m.first_index = counter.units_before(spans[0].begin);
     m.value = gbk::from_utf8(span_text(subject_utf8, spans[0]));
     for (std::size_t g = 1; g < spans.size(); ++g) m.groups.push_back(gbk::from_utf8(span_text(subject_utf8, spans[g])));
     matches->push_back(std::move(m));
   });
+  // A search cut short by a limit ran no more than an invalid pattern: it leaves no matches.
+  if (!finished) return false;
   matches_ = std::move(matches);
   return true;
 }
@@ -176,11 +195,12 @@ std::string RegexMatcher::replace(const std::string& replacement) const {
   const std::string with = gbk::to_utf8(replacement);
   std::string out;
   std::size_t copied = 0;
-  each_match(regexp_->code.get(), subject, regexp_->global, [&](const std::vector<Span>& spans) {
+  const bool finished = each_match(regexp_->code.get(), subject, regexp_->global, [&](const std::vector<Span>& spans) {
     out.append(subject, copied, spans[0].begin - copied);
     out += expand(with, subject, spans);
     copied = spans[0].end;
   });
+  if (!finished) return {};
   out.append(subject, copied);
   return gbk::from_utf8(out);
 }

@@ -23,12 +23,18 @@ class RegexMatcher {
   // Runs pattern over subject (both GBK). True when the pattern compiled and ran, also when nothing
   // matched; false for an invalid pattern, which leaves no matches. With quote_escape, every
   // "#引号" in the pattern stands for a double quote.
+  //
+  // A search is bounded: from each starting point it tries, it may take 100,000 backtracking
+  // steps, nest them 10,000 deep and use 16 MiB for that nesting. A run that reaches a bound
+  // (nested quantifiers over a long enough text do) counts as a pattern that could not run:
+  // false, no matches, even those found before it, and replace() gives empty text; pattern()
+  // still gives the pattern. So a run takes time in proportion to the subject's length at most.
   bool match(const std::string& pattern, const std::string& subject, bool case_sensitive = false,
              bool multiline = true, bool global = true, bool quote_escape = false);
   // The pattern of the last run, as it was compiled; empty before the first run.
   std::string pattern() const;
   // The last subject with every match replaced (all of them when the run was global); empty
-  // before the first run and after an invalid pattern.
+  // before the first run, after an invalid pattern and when the search reaches a bound.
   std::string replace(const std::string& replacement) const;
   int match_count() const;
   // Match n (1-based); empty when there is none. position, when given, receives the 0-based

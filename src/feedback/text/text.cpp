@@ -93,21 +93,35 @@ std::string middle(std::string_view s, int pos, int n) {
   return std::string(s.substr(static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(n)));
 }
 
+Pieces::Pieces(std::string_view text, std::string_view separator)
+    : text_(text), separator_(separator), done_(text.empty()) {}
+
+bool Pieces::next(std::string_view& piece) {
+  if (done_) return false;
+  if (separator_.empty()) {
+    done_ = true;
+    piece = text_;
+    return true;
+  }
+  while (at_ + separator_.size() <= text_.size()) {
+    if (matches_at(text_, at_, separator_, false)) {
+      piece = text_.substr(from_, at_ - from_);
+      at_ += separator_.size();
+      from_ = at_;
+      return true;
+    }
+    at_ += char_length(text_, at_);
+  }
+  done_ = true;
+  if (from_ >= text_.size()) return false;
+  piece = text_.substr(from_);
+  return true;
+}
+
 std::vector<std::string> split(std::string_view s, std::string_view separator) {
   std::vector<std::string> pieces;
-  if (s.empty()) return pieces;
-  if (separator.empty()) return {std::string(s)};
-  std::size_t from = 0;
-  for (std::size_t i = 0; i + separator.size() <= s.size();) {
-    if (matches_at(s, i, separator, false)) {
-      pieces.emplace_back(s.substr(from, i - from));
-      i += separator.size();
-      from = i;
-    } else {
-      i += char_length(s, i);
-    }
-  }
-  if (from < s.size()) pieces.emplace_back(s.substr(from));
+  Pieces reader(s, separator);
+  for (std::string_view piece; reader.next(piece);) pieces.emplace_back(piece);
   return pieces;
 }
 

@@ -36,6 +36,18 @@ std::string middle(std::string_view text, int pos, int n);
 // Pieces between separators; empty pieces between two separators stay, an empty piece after the
 // last separator is dropped, empty text gives no pieces. An empty separator gives the whole text.
 std::vector<std::string> split(std::string_view text, std::string_view separator);
+// The pieces of split() one at a time, as views into the text, so a large text is not copied.
+class Pieces {
+ public:
+  Pieces(std::string_view text, std::string_view separator);
+  // The next piece; false when there is none left.
+  bool next(std::string_view& piece);
+
+ private:
+  std::string_view text_, separator_;
+  std::size_t from_ = 0, at_ = 0;
+  bool done_;
+};
 // Every occurrence, left to right, without rescanning what was put in.
 std::string replace(std::string_view text, std::string_view what, std::string_view with,
                     bool ignore_case = false);

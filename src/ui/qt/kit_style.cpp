@@ -12,6 +12,8 @@
 #include <tuple>
 #include <variant>
 
+#include "common/assets.h"
+
 namespace ui::kit {
 
 using common::decode_for_size;
@@ -210,6 +212,35 @@ void PictureCache::release_unheld() {
     const QPixmap& pix = e.second.pixmap;
     return !pix.isNull() && pix.isDetached() && qint64(pix.width()) * pix.height() * 4 >= kLarge;
   });
+}
+
+namespace {
+
+// "<stem>_<pixels>.png" gives "<stem>_"; any other name gives nothing.
+std::string_view sized_stem(std::string_view path) {
+  const std::size_t cut = path.rfind('_');
+  if (cut == std::string_view::npos || path.size() < cut + 6 || !path.ends_with(".png")) return {};
+  for (char c : path.substr(cut + 1, path.size() - cut - 5))
+    if (c < '0' || c > '9') return {};
+  return path.substr(0, cut + 1);
+}
+
+}  // namespace
+
+QIcon PictureCache::icon(const std::string& path) {
+  if (auto it = icons_.find(path); it != icons_.end()) return it->second;
+  std::vector<std::string> paths{path};
+  if (const std::string_view stem = sized_stem(path); !stem.empty()) {
+    paths = assets::list(stem);
+    std::erase_if(paths, [&](const std::string& p) { return sized_stem(p) != stem; });
+  }
+  QIcon icon;
+  for (const std::string& p : paths)
+    if (auto bytes = assets::find(p)) {
+      const QImage decoded = image(PictureBytes::constant(*bytes));
+      if (!decoded.isNull()) icon.addPixmap(QPixmap::fromImage(decoded));
+    }
+  return icons_.emplace(path, icon).first->second;
 }
 
 }  // namespace ui::kit

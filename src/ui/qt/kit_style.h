@@ -3,6 +3,7 @@
 // scaled pictures.
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QRectF>
@@ -54,6 +55,12 @@ class PictureCache {
   void release_unheld();
   std::size_t entries() const { return entries_.size(); }
 
+  // A window icon with the other sizes drawn beside it ("app_icon_16.png" ... "app_icon_48.png"),
+  // so the desktop shows the one drawn for its size instead of scaling one. Built once per path:
+  // Qt caches the pixmaps it hands the desktop by their identity, so new pixmaps for every window
+  // opened would fill its pixmap cache with copies of the same icon.
+  QIcon icon(const std::string& path);
+
  private:
   struct Key {
     const unsigned char* data;
@@ -78,6 +85,7 @@ class PictureCache {
   QPixmap insert(const PictureBytes& bytes, QSize size, const QImage& scaled);
 
   std::unordered_map<Key, Entry, KeyHash> entries_;
+  std::unordered_map<std::string, QIcon> icons_;
   std::size_t owned_ = 0;  // entries over bytes written at run time (not embedded)
 };
 

@@ -4,7 +4,6 @@
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QEnterEvent>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,43 +13,12 @@
 
 #include <algorithm>
 
-#include "common/assets.h"
 #include "ui/qt/kit_control.h"
 #include "ui/qt/kit_style.h"
 #include "ui/qt/qt_backend.h"
 #include "ui/qt/x11.h"
 
 namespace ui::kit {
-
-namespace {
-
-// "<stem>_<pixels>.png" gives "<stem>_"; any other name gives nothing.
-std::string_view sized_stem(std::string_view path) {
-  const std::size_t cut = path.rfind('_');
-  if (cut == std::string_view::npos || path.size() < cut + 6 || !path.ends_with(".png")) return {};
-  for (char c : path.substr(cut + 1, path.size() - cut - 5))
-    if (c < '0' || c > '9') return {};
-  return path.substr(0, cut + 1);
-}
-
-// An icon comes with its other sizes beside it ("app_icon_16.png" ... "app_icon_48.png"); the window
-// carries them all, so the desktop shows the one drawn for its size instead of scaling one.
-QIcon icon_of_all_sizes(PictureCache& pictures, const std::string& path) {
-  std::vector<std::string> paths{path};
-  if (const std::string_view stem = sized_stem(path); !stem.empty()) {
-    paths = assets::list(stem);
-    std::erase_if(paths, [&](const std::string& p) { return sized_stem(p) != stem; });
-  }
-  QIcon icon;
-  for (const std::string& p : paths)
-    if (auto bytes = assets::find(p)) {
-      const QImage image = pictures.image(PictureBytes::constant(*bytes));
-      if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-    }
-  return icon;
-}
-
-}  // namespace
 
 KitWindow::KitWindow(QtBackend& backend, WindowState& w, QWidget* owner)
     : QWidget(owner, Qt::Window),
@@ -71,7 +39,7 @@ KitWindow::KitWindow(QtBackend& backend, WindowState& w, QWidget* owner)
   setWindowRole(QString::fromStdString(t.role));
   setAccessibleName(QString::fromStdString(t.role));
   setWindowTitle(t.caption.empty() ? QStringLiteral("青梧棋鉴") : text(t.caption));
-  if (!t.icon_path.empty()) setWindowIcon(icon_of_all_sizes(backend_.pictures(), t.icon_path));
+  if (!t.icon_path.empty()) setWindowIcon(backend_.pictures().icon(t.icon_path));
   setMouseTracking(true);
   if (w.modal) {
     setWindowModality(Qt::ApplicationModal);
@@ -458,14 +426,26 @@ void KitWindow::mousePressEvent(QMouseEvent* e) {
   }
   // A press that reaches the window missed every control that takes clicks (those keep their
   // presses): the background, the skin's title band, a picture, a label or a group box.
-  if (!movable_) return;
-  if (windowHandle() && windowHandle()->startSystemMove()) return;
-  drag_offset_ = e->globalPosition().toPoint() - pos();  // no window manager help: move it ourselves
+  // The move starts only once the pointer has gone the platform's drag distance with the button
+  // still down: a click, even one whose press and release arrive together, never moves the window
+  // (a window manager told to move it after the release would leave it following the pointer).
+  if (movable_) drag_from_ = e->globalPosition().toPoint();
 }
 
 void KitWindow::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint at = e->globalPosition().toPoint();
+  if (drag_from_ && !(e->buttons() & Qt::LeftButton)) drag_from_.reset();  // the release went elsewhere
+  if (drag_from_ && (at - *drag_from_).manhattanLength() >= QApplication::startDragDistance()) {
+    const QPoint from = *drag_from_;
+    drag_from_.reset();
+    // The window manager moves it as from the press, so the pressed point stays under the pointer.
+    if (x11::start_move(windowHandle(), from) || (windowHandle() && windowHandle()->startSystemMove())) return;
+    drag_offset_ = from - pos();  // no window manager help: move it ourselves
+    move(at - *drag_offset_);
+    return;
+  }
   if (drag_offset_) {
-    move(e->globalPosition().toPoint() - *drag_offset_);
+    move(at - *drag_offset_);
     return;
   }
   if (skin_close_) {
@@ -480,6 +460,7 @@ void KitWindow::mouseMoveEvent(QMouseEvent* e) {
 
 void KitWindow::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
+  drag_from_.reset();
   if (drag_offset_) {
     drag_offset_.reset();
     report_position();

@@ -93,6 +93,7 @@ class KitWindow : public QWidget, public NativeWindow {
   bool syncing_ = false;                // writing the layer's values: no echo back as user input
   bool applying_ = false;               // moving the window ourselves: not a user move
   QSize frame_extra_{0, 0};             // frame around the client area when the geometry was applied
+  std::optional<QPoint> drag_from_;     // pressed here (screen) where a drag may start
   std::optional<QPoint> drag_offset_;   // manual drag in progress: cursor - window position
   bool close_hover_ = false, close_pressed_ = false;
   QPointF last_mouse_;                  // last reported mouse position, to drop moves that did not move

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -97,6 +99,8 @@ void QtBackend::window_closed(WindowState& w) {
 void QtBackend::window_shown(WindowState& w) {
   kit::KitWindow* window = native(w);
   if (!window) return;
+  // Shown beside the window that keeps the activation: no window manager gives it the focus.
+  window->setAttribute(Qt::WA_ShowWithoutActivating, w.show_inactive);
   window->sync_shown(w);
 }
 
@@ -191,14 +195,16 @@ int QtBackend::message_box(const std::string& text, unsigned flags, const std::s
     case mb::ICON_INFO: box.setIcon(QMessageBox::Information); break;
     default: break;
   }
+  // The buttons read as on the platform the program speaks to, whatever the system's language.
   struct Choice {
     QMessageBox::StandardButton button;
     int result;
+    const char* text;
   };
-  static constexpr Choice kOk{QMessageBox::Ok, mb::RESULT_OK}, kCancel{QMessageBox::Cancel, mb::RESULT_CANCEL},
-      kAbort{QMessageBox::Abort, mb::RESULT_ABORT}, kRetry{QMessageBox::Retry, mb::RESULT_RETRY},
-      kIgnore{QMessageBox::Ignore, mb::RESULT_IGNORE}, kYes{QMessageBox::Yes, mb::RESULT_YES},
-      kNo{QMessageBox::No, mb::RESULT_NO};
+  static constexpr Choice kOk{QMessageBox::Ok, mb::RESULT_OK, "确定"},
+      kCancel{QMessageBox::Cancel, mb::RESULT_CANCEL, "取消"}, kAbort{QMessageBox::Abort, mb::RESULT_ABORT, "中止"},
+      kRetry{QMessageBox::Retry, mb::RESULT_RETRY, "重试"}, kIgnore{QMessageBox::Ignore, mb::RESULT_IGNORE, "忽略"},
+      kYes{QMessageBox::Yes, mb::RESULT_YES, "是"}, kNo{QMessageBox::No, mb::RESULT_NO, "否"};
   std::vector<Choice> choices;
   switch (flags & 0x0F) {
     case mb::OK_CANCEL: choices = {kOk, kCancel}; break;
@@ -210,7 +216,9 @@ int QtBackend::message_box(const std::string& text, unsigned flags, const std::s
   }
   bool has_cancel = false;
   for (const Choice& c : choices) {
-    box.addButton(c.button);
+    QPushButton* button = box.addButton(c.button);
+    button->setText(QString::fromUtf8(c.text));
+    button->setIcon(QIcon());  // a plain text button, as the platform's
     has_cancel = has_cancel || c.button == QMessageBox::Cancel;
   }
   box.setDefaultButton(choices.front().button);
