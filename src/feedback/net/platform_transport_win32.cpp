@@ -24,6 +24,7 @@ class NoTransport : public HttpTransport {
   bool query_data_available(Handle, std::size_t&) override { return false; }
   bool read_data(Handle, char*, std::size_t, std::size_t&) override { return false; }
   bool query_raw_headers(Handle, char*, std::size_t&) override { return false; }
+  void limit_headers(Handle, std::size_t) override {}
   bool close(Handle) override { return false; }
 };
 
