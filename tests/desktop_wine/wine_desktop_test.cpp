@@ -215,6 +215,16 @@ class Session {
   Kind kind() const { return kind_; }
   desktop::XDisplay& x() { return *x_; }
 
+  // For a failure's message: whether the program still runs.
+  std::string state() {
+    if (program_ <= 0) return "the program has ended";
+    int status = 0;
+    if (waitpid(program_, &status, WNOHANG) != program_) return "the program runs";
+    program_ = -1;
+    return WIFEXITED(status) ? "the program ended with " + std::to_string(WEXITSTATUS(status))
+                             : "the program was killed by signal " + std::to_string(WTERMSIG(status));
+  }
+
   // The program's exit code once it has ended, or nothing while it runs.
   std::optional<int> exit_code(std::chrono::milliseconds limit = 10s) {
     std::optional<int> code;
@@ -409,7 +419,7 @@ class DesktopBase : public ::testing::Test {
     XWindow box = 0;
     for (int i = 0; i < facts::kStartUpNotices; ++i) {
       box = notice();
-      EXPECT_NE(box, 0u) << "notice " << i + 1;
+      EXPECT_NE(box, 0u) << "notice " << i + 1 << "; " << session_->state();
       if (!box) return 0;
       if (check) {
         SCOPED_TRACE("notice " + std::to_string(i + 1));
@@ -529,7 +539,7 @@ TEST_P(WineDesktop, OwnedPanelsAreTransientForTheBarAndOutOfTheTaskbar) {
 TEST_P(WineDesktop, ADragMovesTheNoticeBox) {
   ASSERT_TRUE(start());
   const XWindow box = notice();
-  ASSERT_NE(box, 0u);
+  ASSERT_NE(box, 0u) << session_->state();
   const Rect from = x().geometry(box);
   drag(from.x + 30, from.y + 165, 60, 40);  // on the background picture
   const Rect expected{from.x + 60, from.y + 40, from.width, from.height};
@@ -547,12 +557,12 @@ TEST_P(WineDesktop, TheSystemsCloseAndTheExitCodes) {
     ASSERT_TRUE(start());
     // A notice closed by the system: the next one follows.
     XWindow box = notice();
-    ASSERT_NE(box, 0u);
+    ASSERT_NE(box, 0u) << session_->state();
     close_request(box);
     ASSERT_TRUE(gone(box));
     for (int i = 1; i < facts::kStartUpNotices; ++i) {
       box = notice();
-      ASSERT_NE(box, 0u) << "notice " << i + 1;
+      ASSERT_NE(box, 0u) << "notice " << i + 1 << "; " << session_->state();
       confirm(box);
       ASSERT_TRUE(gone(box));
     }
