@@ -181,24 +181,43 @@ WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
 
 
-def one_windows_run(build, idle_s, env):
+def one_windows_run(build, idle_s, env, floor_first):
+    """One start of each program; the one started first alternates from run to run, so neither
+    always meets a machine the other has just warmed."""
     r = {}
-    time.sleep(0.5)
     launcher = (WINE,)
-    floor = Proc(os.path.join(build, "qingwu_floor_win32.exe"), env, launcher, arrival_clock=True)
-    paint = floor.wait_mark("paint")
-    r["floor_wall"] = (paint[1] - floor.started_ns) / 1e6
-    r["floor_cpu"] = paint[2] / 1e3
 
-    time.sleep(0.5)
-    q = Proc(os.path.join(build, "qingwu_marked.exe"), env, launcher, arrival_clock=True)
-    try:
+    def start_floor():
+        time.sleep(0.5)
+        floor = Proc(os.path.join(build, "qingwu_floor_win32.exe"), env, launcher, arrival_clock=True)
+        paint = floor.wait_mark("paint")
+        r["floor_wall"] = (paint[1] - floor.started_ns) / 1e6
+        r["floor_cpu"] = paint[2] / 1e3
+        return floor
+
+    def start_qingwu():
+        time.sleep(0.5)
+        q = Proc(os.path.join(build, "qingwu_marked.exe"), env, launcher, arrival_clock=True)
         paint = q.wait_mark("paint", "408x185")  # the first NoticeBox
         r["wall"] = (paint[1] - q.started_ns) / 1e6
         r["cpu"] = paint[2] / 1e3
+        return q
+
+    procs = []
+    try:
+        if floor_first:
+            procs.append(start_floor())
+            procs.append(start_qingwu())
+            floor, q = procs
+        else:
+            procs.append(start_qingwu())
+            procs.append(start_floor())
+            q, floor = procs
         # The four start-up notices, each closed by Esc as it comes (an Esc before the next notice
         # has the keyboard is lost, so one more goes while the bar is not painted); then the bar
-        # and the donation appeal show.
+        # and the donation appeal show. A click on the notice's picture first gives it the
+        # keyboard, which the floor's window takes when it comes second.
+        xdo("mousemove", (1920 - 408) // 2 + 30, (1080 - 185) // 2 + 165, "click", 1, env=env)
         for _ in range(12):
             xdo("key", "Escape", env=env)
             try:
@@ -217,8 +236,8 @@ def one_windows_run(build, idle_s, env):
         r["wakeups"] = (q.wakeups() - q0) / idle_s
         r["floor_wakeups"] = (floor.wakeups() - f0) / idle_s
     finally:
-        q.stop()
-        floor.stop()
+        for p in procs:
+            p.stop()
     return r
 
 
@@ -261,10 +280,10 @@ def windows_main(args):
         # Wine's server and services run before either program starts, so neither pays for them.
         server = subprocess.Popen([WINESERVER, "-f", "-p"], env=env, **quiet)
         subprocess.run([WINE, "cmd", "/c", "exit"], env=env, check=True, **quiet)
-        one_windows_run(build, 1.0, env)  # warm the file cache and Wine's font cache
+        one_windows_run(build, 1.0, env, True)  # warm the file cache and Wine's font cache
         runs = []
         for i in range(args.runs):
-            runs.append(one_windows_run(build, args.idle, env))
+            runs.append(one_windows_run(build, args.idle, env, i % 2 == 0))
             print(f"run {i + 1}/{args.runs}: " + ", ".join(f"{k} {v:.1f}" for k, v in sorted(runs[-1].items())),
                   file=sys.stderr)
     finally:
