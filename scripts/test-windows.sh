@@ -3,7 +3,8 @@
 # a private Wine prefix under build-win/ with the Chinese font substitutions, on an X server of
 # its own (Xvfb) with a window manager (openbox), and Wine's server and services started before
 # CTest, since a test that started them would hand them its output and CTest would wait forever.
-# Everything started here is stopped here, by pid. Arguments go to CTest (-R pattern, ...).
+# Everything started here is stopped here, by pid. Arguments go to CTest (-R pattern, ...); without
+# them the desktop test of qingwu.exe runs after the suite (it needs the Linux build/ as well).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" --flavour=windows
@@ -83,4 +84,18 @@ for _ in $(seq 200); do [[ -s "$tls_ports" ]] && break; sleep 0.05; done
 export QINGWU_TLS_PORTS="$(cat "$tls_ports")"
 
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"
+status=0
+ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@" || status=1
+
+# The desktop test: qingwu.exe under Wine beside the Linux program, on X servers of its own. It is
+# a Linux program (X, Qt) and runs the Linux build's programs too, so it is built in build/.
+if [[ $# -eq 0 ]]; then
+  if [[ -f "$build/qingwu.exe" ]]; then
+    "$root/scripts/setup.sh" test_desktop_wine
+    QINGWU_WIN_BUILD="$build" QINGWU_WINE_TEMPLATE="$template" QINGWU_SHOTS="$build/desktop-shots" \
+      "$root/build/test_desktop_wine" || status=1
+  else
+    echo "No qingwu.exe in this tree's Windows build: the Windows desktop test did not run" >&2
+  fi
+fi
+exit "$status"

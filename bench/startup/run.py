@@ -9,12 +9,21 @@ being painted. The overlay is measured as qingwu_marked, the program built with 
 stderr (src/app/paint_marks.h), as is the bare program; the user's input is real X input (xdotool).
 
     bench/startup/run.py [--build build] [--runs 5] [--idle 10]
+
+With --windows it measures the Windows build instead (build-win/): qingwu_marked.exe (the program
+with paint marks, bench/startup/paint_marks_win32.cpp) against qingwu_floor_win32.exe (a bare Win32
+window), both under Wine in one run, on one Xvfb display with openbox: exec -> first window painted,
+idle wake-ups of the Wine process with the bar shown, and the size of each exe. Wine's prefix is a
+copy of the one scripts/test-windows.sh makes, and its server runs before either program starts.
+
+    bench/startup/run.py --windows [--build build-win] [--runs 5] [--idle 10]
 """
 import argparse
 import json
 import os
 import queue
 import shutil
+import tempfile
 import statistics
 import subprocess
 import sys
@@ -27,9 +36,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 class Proc:
     """A program started with paint marks on; its marks are read as they come."""
 
-    def __init__(self, path, env):
+    def __init__(self, path, env, launcher=(), arrival_clock=False):
+        # Under Wine the program's own clock is not this one: a mark is timed as it arrives.
+        self.arrival_clock = arrival_clock
         self.started_ns = time.monotonic_ns()
-        self.p = subprocess.Popen([path], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+        self.p = subprocess.Popen([*launcher, path], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                  stdin=subprocess.DEVNULL, text=True)
         self.marks = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
 
@@ -37,15 +49,16 @@ class Proc:
         for line in self.p.stderr:
             parts = line.split()
             if parts and parts[0] == "@mark":
-                self.marks.put((parts[1], int(parts[2]), int(parts[3]), parts[4] if len(parts) > 4 else ""))
+                ns = time.monotonic_ns() if self.arrival_clock else int(parts[2])
+                self.marks.put((parts[1], ns, int(parts[3]), parts[4] if len(parts) > 4 else ""))
 
     def wait_mark(self, kind, name=None, timeout=10.0):
         end = time.monotonic() + timeout
         while True:
             left = end - time.monotonic()
             if left <= 0:
-                raise RuntimeError(f"no {kind} mark{' for ' + name if name else ''} within {timeout} s")
-            m = self.marks.get(timeout=left)
+                raise queue.Empty(f"no {kind} mark{' for ' + name if name else ''} within {timeout} s")
+            m = self.marks.get(timeout=left)  # queue.Empty when the time is up
             if m[0] == kind and (name is None or m[3] == name):
                 return m
 
@@ -164,13 +177,157 @@ def one_run(build, idle_s, env):
     return r
 
 
+WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver64"
+
+
+def one_windows_run(build, idle_s, env, floor_first):
+    """One start of each program; the one started first alternates from run to run, so neither
+    always meets a machine the other has just warmed."""
+    r = {}
+    launcher = (WINE,)
+
+    def start_floor():
+        time.sleep(0.5)
+        floor = Proc(os.path.join(build, "qingwu_floor_win32.exe"), env, launcher, arrival_clock=True)
+        paint = floor.wait_mark("paint")
+        r["floor_wall"] = (paint[1] - floor.started_ns) / 1e6
+        r["floor_cpu"] = paint[2] / 1e3
+        return floor
+
+    def start_qingwu():
+        time.sleep(0.5)
+        q = Proc(os.path.join(build, "qingwu_marked.exe"), env, launcher, arrival_clock=True)
+        paint = q.wait_mark("paint", "408x185")  # the first NoticeBox
+        r["wall"] = (paint[1] - q.started_ns) / 1e6
+        r["cpu"] = paint[2] / 1e3
+        return q
+
+    procs = []
+    try:
+        if floor_first:
+            procs.append(start_floor())
+            procs.append(start_qingwu())
+            floor, q = procs
+        else:
+            procs.append(start_qingwu())
+            procs.append(start_floor())
+            q, floor = procs
+        # The four start-up notices, each closed by Esc as it comes (an Esc before the next notice
+        # has the keyboard is lost, so one more goes while the bar is not painted); then the bar
+        # and the donation appeal show. A click on the notice's picture first gives it the
+        # keyboard, which the floor's window takes when it comes second.
+        xdo("mousemove", (1920 - 408) // 2 + 30, (1080 - 185) // 2 + 165, "click", 1, env=env)
+        for _ in range(12):
+            xdo("key", "Escape", env=env)
+            try:
+                q.wait_mark("paint", "679x95", timeout=1.5)
+                break
+            except queue.Empty:
+                pass
+        else:
+            raise RuntimeError("the bar did not come after the start-up notices")
+        xdo("mousemove", 1900, 1060, env=env)  # nothing hovered
+        time.sleep(1.0)
+        r["rss_idle"] = q.status("VmRSS") / 1024
+        r["floor_rss"] = floor.status("VmRSS") / 1024
+        q0, f0 = q.wakeups(), floor.wakeups()
+        time.sleep(idle_s)
+        r["wakeups"] = (q.wakeups() - q0) / idle_s
+        r["floor_wakeups"] = (floor.wakeups() - f0) / idle_s
+    finally:
+        for p in procs:
+            p.stop()
+    return r
+
+
+def exe_sizes(build):
+    """Bytes of each exe as built and with its symbols stripped (what a player would download)."""
+    sizes = {}
+    with tempfile.TemporaryDirectory() as tmp:
+        for exe in ("qingwu.exe", "qingwu_floor_win32.exe"):
+            path = os.path.join(build, exe)
+            stripped = os.path.join(tmp, exe)
+            subprocess.run(["x86_64-w64-mingw32-strip", "-o", stripped, path], check=True)
+            sizes[exe] = (os.path.getsize(path), os.path.getsize(stripped))
+    return sizes
+
+
+def windows_main(args):
+    build = args.build or os.path.join(ROOT, "build-win")
+    template = os.path.join(build, "wine", "template")
+    for tool in ("Xvfb", "xdotool", "openbox", WINE):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is needed (scripts/setup.sh --flavour=windows installs it)")
+    for exe in ("qingwu_marked.exe", "qingwu_floor_win32.exe", "qingwu.exe"):
+        if not os.path.exists(os.path.join(build, exe)):
+            sys.exit(f"build {exe} first: scripts/setup.sh --flavour=windows")
+    if not os.path.exists(os.path.join(template, ".ready")):
+        sys.exit(f"no Wine prefix at {template}: scripts/test-windows.sh makes it")
+
+    tmp = tempfile.mkdtemp(prefix="qingwu-bench-wine-")
+    prefix = os.path.join(tmp, "prefix")
+    subprocess.run(["cp", "-a", template, prefix], check=True)
+    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    env = dict(os.environ, DISPLAY=args.display, WINEPREFIX=prefix, WINEDEBUG="-all", LANG="C.UTF-8",
+               WINEDLLOVERRIDES="mscoree=;mshtml=", XDG_CONFIG_HOME=tmp, XDG_CACHE_HOME=tmp)
+    quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wm = server = None
+    try:
+        time.sleep(1.0)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, **quiet)
+        # Wine's server and services run before either program starts, so neither pays for them.
+        server = subprocess.Popen([WINESERVER, "-f", "-p"], env=env, **quiet)
+        subprocess.run([WINE, "cmd", "/c", "exit"], env=env, check=True, **quiet)
+        one_windows_run(build, 1.0, env, True)  # warm the file cache and Wine's font cache
+        runs = []
+        for i in range(args.runs):
+            runs.append(one_windows_run(build, args.idle, env, i % 2 == 0))
+            print(f"run {i + 1}/{args.runs}: " + ", ".join(f"{k} {v:.1f}" for k, v in sorted(runs[-1].items())),
+                  file=sys.stderr)
+    finally:
+        if server:
+            subprocess.run([WINESERVER, "-k"], env=env, **quiet)
+            server.wait()
+        for p in (wm, xvfb):
+            if p:
+                p.terminate()
+                p.wait()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+    med = {k: statistics.median(r[k] for r in runs) for k in runs[0]}
+    best = {k: min(r[k] for r in runs) for k in runs[0]}
+    rows = [
+        ("exec -> first window (NoticeBox) painted, ms", "wall", "floor_wall", 1.2),
+        ("CPU to that paint, ms", "cpu", "floor_cpu", None),
+        ("idle wake-ups /s, bar shown, nothing hovered", "wakeups", "floor_wakeups", None),
+        ("RSS idle after start-up, MiB", "rss_idle", "floor_rss", None),
+    ]
+    print(f"medians of {args.runs} runs, side by side under Wine on Xvfb with openbox (in brackets: the best run)\n")
+    print("| what | qingwu.exe | bare Win32 window | ratio | goal |")
+    print("|---|---|---|---|---|")
+    for what, ours, floor, goal in rows:
+        ratio = f"{med[ours] / med[floor]:.2f} [{best[ours] / best[floor]:.2f}]" if med[floor] else "—"
+        goal_s = f"<= {goal}" if goal else ("0 /s" if "wake" in what else "—")
+        print(f"| {what} | {med[ours]:.1f} [{best[ours]:.1f}] | {med[floor]:.1f} [{best[floor]:.1f}] | {ratio} | {goal_s} |")
+    sizes = exe_sizes(build)
+    (q_built, q_stripped), (f_built, f_stripped) = sizes["qingwu.exe"], sizes["qingwu_floor_win32.exe"]
+    print(f"| exe size, KiB (stripped of symbols) | {q_built / 1024:.0f} ({q_stripped / 1024:.0f}) "
+          f"| {f_built / 1024:.0f} ({f_stripped / 1024:.0f}) | {q_stripped / f_stripped:.1f} (stripped) | — |")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--build", default=None, help="the build folder (build/, or build-win/ with --windows)")
+    ap.add_argument("--windows", action="store_true", help="measure qingwu.exe under Wine against a bare Win32 window")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--idle", type=float, default=10.0, help="seconds of idle over which wake-ups are counted")
     ap.add_argument("--display", default=":93")
     args = ap.parse_args()
+    if args.windows:
+        return windows_main(args)
+    args.build = args.build or os.path.join(ROOT, "build")
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is needed (apt-get install xvfb xdotool)")

@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include "common/window_template.h"
+#include "desktop/desktop_support.h"
 #include "desktop/x_display.h"
 
 using namespace common;
@@ -40,34 +41,9 @@ using namespace std::chrono_literals;
 using desktop::Rect;
 using desktop::XWindow;
 
-// Runs a program with the given environment additions; its output goes nowhere.
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
-            const char* dir = nullptr, int keep_fd = -1) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  prctl(PR_SET_PDEATHSIG, SIGKILL);  // nothing outlives a test that was killed
-  setpgid(0, 0);                     // a group of its own, so what it starts is stopped with it
-  for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-  if (dir && chdir(dir) != 0) _exit(127);
-  const int null = open("/dev/null", O_RDWR);
-  dup2(null, 0);
-  dup2(null, 1);
-  dup2(null, 2);
-  for (int fd = 3; fd < 256; ++fd)
-    if (fd != keep_fd) close(fd);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
-  _exit(127);
-}
-
-void stop(pid_t& pid, int signal) {
-  if (pid <= 0) return;
-  kill(-pid, signal);
-  waitpid(pid, nullptr, 0);
-  pid = -1;
-}
+using desktop::spawn;
+using desktop::stop;
+namespace facts = desktop::facts;
 
 // The window manager a test runs under, or none.
 enum class Wm { None, Openbox, Xfwm4 };
@@ -127,12 +103,7 @@ class Desktop : public ::testing::TestWithParam<Wm> {
   // ------------------------------------------------------------ waiting
 
   static bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-    return true;
+    return desktop::wait_for(done, limit);
   }
 
   // The program's exit code once it has ended, or nothing while it runs.
@@ -302,7 +273,7 @@ class Desktop : public ::testing::TestWithParam<Wm> {
   // Dismisses the four start-up notices with their buttons; returns the MainBar.
   XWindow start_up() {
     XWindow box = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < facts::kStartUpNotices; ++i) {
       box = notice(box);
       EXPECT_NE(box, 0u) << "notice " << i + 1;
       if (!box) return 0;
@@ -334,7 +305,7 @@ TEST_P(Desktop, TheNoticeBoxMovesByADragFromItsPicturesAndLabels) {
   EXPECT_EQ(std::string(cwd), QFileInfo(QStringLiteral(QINGWU_EXE)).absolutePath().toStdString());
 
   const Rect at = geometry(box);
-  EXPECT_EQ(at, (Rect{(1920 - 408) / 2, (1080 - 185) / 2, 408, 185}));
+  EXPECT_EQ(at, facts::kNotice);
   EXPECT_EQ(x_->wm_name(box), "青梧棋鉴");
   EXPECT_EQ(x_->net_wm_name(box), "青梧棋鉴");
   screen("before");
@@ -377,10 +348,10 @@ TEST_P(Desktop, OwnedWindowsStayWithTheBarAndOutOfTheTaskbar) {
     EXPECT_FALSE(skips_taskbar(w)) << x_->role(w);
     EXPECT_EQ(x_->transient_for(w), 0u) << x_->role(w);
   }
-  EXPECT_EQ(geometry(bar), (Rect{35, 15, 679, 95}));
+  EXPECT_EQ(geometry(bar), facts::kBar);
   EXPECT_EQ(x_->icon_sizes(bar), (std::set<int>{16, 24, 32, 48}));
-  EXPECT_EQ(x_->wm_name(appeal), "捐助");
-  EXPECT_EQ(x_->net_wm_name(appeal), "捐助");
+  EXPECT_EQ(x_->wm_name(appeal), facts::kAppealTitle);
+  EXPECT_EQ(x_->net_wm_name(appeal), facts::kAppealTitle);
   close_request(appeal);
   ASSERT_TRUE(gone(appeal));
 
@@ -395,7 +366,7 @@ TEST_P(Desktop, OwnedWindowsStayWithTheBarAndOutOfTheTaskbar) {
   press_bar(bar, "按钮EX3");
   const XWindow chart = await("ItemChart");
   expect_owned(chart, "ItemChart");
-  EXPECT_EQ(geometry(chart), (Rect{64, 110, 450, 510}));
+  EXPECT_EQ(geometry(chart), facts::kItemChart);
   screen("item_chart");
   // It takes the keyboard as any window does: Esc closes it.
   click(chart, "ItemChart", "标签EX2");
@@ -405,7 +376,7 @@ TEST_P(Desktop, OwnedWindowsStayWithTheBarAndOutOfTheTaskbar) {
   press_bar(bar, "按钮EX1");
   const XWindow page1 = await("LineupCatalogue");
   expect_owned(page1, "catalogue page 1");
-  EXPECT_EQ(geometry(page1), (Rect{64, 120, 813, 436}));
+  EXPECT_EQ(geometry(page1), facts::kCatalogue);
 
   // Page 1 is hidden by the page turn and shown again by the way back: still out of the taskbar.
   click(page1, "LineupCatalogue1", "按钮EX11");
@@ -418,7 +389,7 @@ TEST_P(Desktop, OwnedWindowsStayWithTheBarAndOutOfTheTaskbar) {
   click(page1, "LineupCatalogue1", "按钮EX4");  // row 1 "使用"
   const XWindow lineup = await("LineupPage");
   expect_owned(lineup, "LineupPage 1");
-  EXPECT_EQ(geometry(lineup).x, 1423);
+  EXPECT_EQ(geometry(lineup).x, facts::kLineupPageX);
   screen("lineup_page");
 }
 

@@ -51,6 +51,8 @@ class XDisplay {
   // or not.
   std::vector<XWindow> client_windows();
   Rect geometry(XWindow w);  // on the screen
+  // The window manager's frame around a window: left, right, top, bottom (_NET_FRAME_EXTENTS).
+  std::vector<unsigned long> frame_extents(XWindow w) { return items(w, "_NET_FRAME_EXTENTS", "CARDINAL"); }
   XWindow input_focus();
 
   // ---- input and requests

@@ -1,0 +1,80 @@
+#pragma once
+// What the desktop tests share: starting and stopping the programs they drive, waiting on real
+// time, and the facts of the program's windows that hold on every platform it is built for.
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "desktop/x_display.h"
+
+namespace desktop {
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Runs a program with the given environment additions; its output goes nowhere, so nothing it
+// leaves running holds a pipe of whoever started the test.
+inline pid_t spawn(const std::vector<std::string>& args, const Environment& env, const char* dir = nullptr,
+                   int keep_fd = -1) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);  // nothing outlives a test that was killed
+  setpgid(0, 0);                     // a group of its own, so what it starts is stopped with it
+  for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+  if (dir && chdir(dir) != 0) _exit(127);
+  const int null = open("/dev/null", O_RDWR);
+  dup2(null, 0);
+  dup2(null, 1);
+  dup2(null, 2);
+  for (int fd = 3; fd < 256; ++fd)
+    if (fd != keep_fd) close(fd);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+inline void stop(pid_t& pid, int signal) {
+  if (pid <= 0) return;
+  kill(-pid, signal);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+inline bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The screen every desktop test runs on.
+inline constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+
+// Where the program's windows stand, wherever it runs.
+namespace facts {
+inline constexpr const char* kTitle = "青梧棋鉴";  // every window without a caption of its own
+inline constexpr const char* kAppealTitle = "捐助";
+inline constexpr const char* kFeedbackNoticeTitle = "反馈提示";
+inline constexpr Rect kNotice{(kScreenWidth - 408) / 2, (kScreenHeight - 185) / 2, 408, 185};
+inline constexpr Rect kBar{35, 15, 679, 95};
+inline constexpr Rect kItemChart{64, 110, 450, 510};
+inline constexpr Rect kShopOdds{64, 110, 480, 353};
+inline constexpr Rect kCatalogue{64, 120, 813, 436};
+inline constexpr int kLineupPageX = 1423;
+inline constexpr int kStartUpNotices = 4;
+}  // namespace facts
+
+}  // namespace desktop
