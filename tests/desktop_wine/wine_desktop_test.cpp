@@ -791,11 +791,7 @@ QImage side_by_side(const QImage& a, const QImage& b) {
   return both;
 }
 
-// Off until the Win32 painter smooths its own strokes: Wine's GDI+ draws pen outlines unsmoothed, so
-// the rounded corners of buttons, edit boxes and group boxes and the feedback window's × differ from
-// the Qt build's (8 to 16 pixels a control, by up to 76). Everything else already matches: sizes,
-// fills, frames, pictures. Run it with --gtest_also_run_disabled_tests for the pictures.
-TEST_F(SideBySide, DISABLED_TheWindowsLookAsTheQtBuildsDo) {
+TEST_F(SideBySide, TheWindowsLookAsTheQtBuildsDo) {
   const std::vector<Shot> qt = road(Kind::Qt);
   ASSERT_EQ(qt.size(), std::size(kShots)) << "the Qt build's road";
   const std::vector<Shot> wine = road(Kind::Wine);

@@ -204,7 +204,6 @@ inline std::uint32_t premultiplied(look::Colour c, std::uint32_t coverage = 255)
   return a << 24 | div255(c.r * a) << 16 | div255(c.g * a) << 8 | div255(c.b * a);
 }
 
-Gdiplus::Color gcolor(look::Colour c) { return Gdiplus::Color(c.a, c.r, c.g, c.b); }
 Gdiplus::RectF grect(const look::Box& b) {
   return Gdiplus::RectF(static_cast<Gdiplus::REAL>(b.x), static_cast<Gdiplus::REAL>(b.y),
                         static_cast<Gdiplus::REAL>(b.width), static_cast<Gdiplus::REAL>(b.height));
@@ -231,31 +230,29 @@ void pixel_edges(Gdiplus::Graphics& g) {
   g.TranslateTransform(-0.5f, -0.5f);
 }
 
+// Signed distances to outlines (negative inside), in the look's pixel coordinates.
+double rounded_distance(const look::Box& b, double radius, double x, double y) {
+  const double r = std::clamp(radius, 0.0, std::min(b.width, b.height) / 2);
+  const double qx = std::abs(x - (b.x + b.width / 2)) - (b.width / 2 - r);
+  const double qy = std::abs(y - (b.y + b.height / 2)) - (b.height / 2 - r);
+  return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+}
+double ellipse_distance(const look::Box& b, double x, double y) {
+  const double rx = b.width / 2, ry = b.height / 2;
+  if (rx <= 0 || ry <= 0) return 1e9;
+  const double nx = (x - (b.x + rx)) / rx, ny = (y - (b.y + ry)) / ry;
+  return (std::hypot(nx, ny) - 1) * std::min(rx, ry);  // exact for the circles the look draws
+}
+double segment_distance(double x, double y, double x0, double y0, double x1, double y1) {
+  const double dx = x1 - x0, dy = y1 - y0, length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy));
+}
+
 struct Painter {
   Canvas& canvas;
   std::wstring_view text;
   const Pixels* picture;
-  std::unique_ptr<Gdiplus::Bitmap> bitmap = nullptr;
-  std::unique_ptr<Gdiplus::Graphics> graphics = nullptr;
-
-  // GDI+ over the canvas, made when a step first needs it (most controls paint only text and
-  // pictures, which do without).
-  Gdiplus::Graphics& gdiplus() {
-    if (!graphics) {
-      bitmap = std::make_unique<Gdiplus::Bitmap>(canvas.width(), canvas.height(), canvas.width() * 4,
-                                                 PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(canvas.pixels()));
-      graphics = std::make_unique<Gdiplus::Graphics>(bitmap.get());
-      graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-      graphics->SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
-      pixel_edges(*graphics);
-    }
-    return *graphics;
-  }
-  // What GDI+ drew is in the canvas's pixels.
-  void flush() {
-    if (graphics) graphics->Flush(Gdiplus::FlushIntentionSync);
-  }
-
   // A rectangle of whole pixels covered with a premultiplied colour.
   void cover(int left, int top, int right, int bottom, std::uint32_t colour) {
     left = std::max(left, 0);
@@ -269,7 +266,6 @@ struct Painter {
   }
 
   void operator()(const look::Fill& f) {
-    flush();
     cover(static_cast<int>(std::lround(f.box.x)), static_cast<int>(std::lround(f.box.y)),
           static_cast<int>(std::lround(f.box.x + f.box.width)), static_cast<int>(std::lround(f.box.y + f.box.height)),
           premultiplied(f.colour));
@@ -280,7 +276,6 @@ struct Painter {
     if (s.form == look::Form::Rect) {
       // Rectangles lie on whole pixels, unsmoothed: a 1-pixel edge on a line at .5 is the ring of
       // pixels that line runs through.
-      flush();
       const int left = static_cast<int>(std::floor(s.box.x)), top = static_cast<int>(std::floor(s.box.y));
       const int right = static_cast<int>(std::floor(s.box.x + s.box.width));
       const int bottom = static_cast<int>(std::floor(s.box.y + s.box.height));
@@ -313,7 +308,6 @@ struct Painter {
     if (filled) {
       // The shape's coverage, smoothed, in a mask; its colour laid through the mask row by row, so
       // a gradient runs exactly from the top of the shape (its edge included) to its bottom.
-      flush();
       Canvas mask(canvas.width(), canvas.height(), false);
       {
         Gdiplus::Bitmap bitmap(mask.width(), mask.height(), mask.width() * 4, PixelFormat32bppPARGB,
@@ -344,23 +338,43 @@ struct Painter {
       }
     }
     if (s.edge.visible()) {
-      Gdiplus::Pen pen(gcolor(s.edge), static_cast<Gdiplus::REAL>(s.edge_width));
-      gdiplus().DrawPath(&pen, &path);
+      const double half = s.edge_width / 2;
+      stroke(s.box.inset(-half - 1), s.edge, [&](double x, double y) {
+        const double d = s.form == look::Form::Ellipse ? ellipse_distance(s.box, x, y)
+                                                       : rounded_distance(s.box, s.radius, x, y);
+        return std::abs(d) <= half;
+      });
     }
   }
 
   void operator()(const look::Cross& c) {
-    Gdiplus::Pen pen(gcolor(c.colour), static_cast<Gdiplus::REAL>(c.width));
-    pen.SetStartCap(Gdiplus::LineCapRound);
-    pen.SetEndCap(Gdiplus::LineCapRound);
-    const auto x0 = static_cast<Gdiplus::REAL>(c.box.x), y0 = static_cast<Gdiplus::REAL>(c.box.y);
-    const auto x1 = static_cast<Gdiplus::REAL>(c.box.x + c.box.width), y1 = static_cast<Gdiplus::REAL>(c.box.y + c.box.height);
-    gdiplus().DrawLine(&pen, x0, y0, x1, y1);
-    gdiplus().DrawLine(&pen, x1, y0, x0, y1);
+    const double half = c.width / 2;
+    const double x0 = c.box.x, y0 = c.box.y, x1 = c.box.x + c.box.width, y1 = c.box.y + c.box.height;
+    stroke(c.box.inset(-half - 1), c.colour, [&](double x, double y) {
+      return segment_distance(x, y, x0, y0, x1, y1) <= half || segment_distance(x, y, x1, y0, x0, y1) <= half;
+    });
+  }
+
+  // A stroke laid in `colour` over the pixels of `bounds`, each covered as far as `inside` holds at
+  // 4x4 points spread over it: smoothed alike on every GDI+ (Wine's draws its pens unsmoothed).
+  template <class Inside>
+  void stroke(const look::Box& bounds, look::Colour colour, Inside inside) {
+    const int top = std::max(0, static_cast<int>(std::floor(bounds.y)));
+    const int bottom = std::min(canvas.height(), static_cast<int>(std::ceil(bounds.y + bounds.height)));
+    const int left = std::max(0, static_cast<int>(std::floor(bounds.x)));
+    const int right = std::min(canvas.width(), static_cast<int>(std::ceil(bounds.x + bounds.width)));
+    for (int y = top; y < bottom; ++y) {
+      std::uint32_t* row = canvas.pixels() + std::size_t(y) * canvas.width();
+      for (int x = left; x < right; ++x) {
+        int hits = 0;
+        for (int sy = 0; sy < 4; ++sy)
+          for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) ? 1 : 0;
+        if (hits) row[x] = over(premultiplied(colour, static_cast<std::uint32_t>(hits * 255 / 16)), row[x]);
+      }
+    }
   }
 
   void operator()(const look::Text& t) {
-    flush();
     if (text.empty() || !t.colour.visible()) return;
     const int left = static_cast<int>(std::lround(t.box.x)), top = static_cast<int>(std::lround(t.box.y));
     const int width = static_cast<int>(std::lround(t.box.width)), height = static_cast<int>(std::lround(t.box.height));
@@ -419,7 +433,6 @@ struct Painter {
   }
 
   void operator()(const look::Picture& p) {
-    flush();
     if (!picture || picture->empty()) return;
     const int left = static_cast<int>(std::lround(p.box.x)), top = static_cast<int>(std::lround(p.box.y));
     for (int y = 0; y < picture->height; ++y) {
@@ -441,7 +454,6 @@ void paint(Canvas& canvas, const look::Steps& steps, std::wstring_view text, con
   GdiFlush();
   Painter painter{canvas, text, picture};
   for (const auto& step : steps) std::visit(painter, step);
-  painter.flush();
 }
 
 void compose(Canvas& target, const Canvas& source, int x, int y, const RECT& clip, const std::vector<RECT>& holes) {
