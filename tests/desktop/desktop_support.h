@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/window_template.h"
 #include "desktop/x_display.h"
 
 namespace desktop {
@@ -64,6 +66,78 @@ inline bool wait_for(const std::function<bool()>& done, std::chrono::millisecond
 inline constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 
 // Where the program's windows stand, wherever it runs.
+// The user at the X server: the pointer, its button, the keys and the system's close, each followed
+// by a pause in which the program and the window manager answer.
+class User {
+ public:
+  User(std::chrono::milliseconds settle, std::chrono::milliseconds hold) : settle_(settle), hold_(hold) {}
+  // The display the user acts on, once it is open.
+  void act_on(XDisplay& x) { x_ = &x; }
+
+  void pause() { pause(settle_); }
+  void pause(std::chrono::milliseconds d) {
+    x_->sync();
+    std::this_thread::sleep_for(d);
+  }
+  void move_to(int x, int y) {
+    x_->motion(x, y);
+    pause();
+  }
+  void click(int x, int y) {
+    move_to(x, y);
+    x_->button(true);
+    pause(hold_);
+    x_->button(false);
+    pause();
+  }
+  // A press at x, y, a move by dx, dy in small steps, a release.
+  void drag(int x, int y, int dx, int dy) {
+    using namespace std::chrono_literals;
+    move_to(x, y);
+    x_->button(true);
+    pause(150ms);
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) {
+      x_->motion(x + dx * i / kSteps, y + dy * i / kSteps);
+      pause(30ms);
+    }
+    pause(100ms);
+    x_->button(false);
+    pause();
+  }
+  // A key by its keysym name, with a modifier held when one is named.
+  void key(const char* sym, const char* modifier = nullptr) {
+    if (modifier) x_->key(modifier, true);
+    x_->key(sym, true);
+    x_->key(sym, false);
+    if (modifier) x_->key(modifier, false);
+    pause();
+  }
+  void close_request(XWindow w) {
+    x_->close_request(w);
+    pause();
+  }
+
+ private:
+  XDisplay* x_ = nullptr;
+  std::chrono::milliseconds settle_, hold_;
+};
+
+// Where a control's centre is on screen, for its window's template and the window's place; nothing
+// when the template has no such control.
+inline std::optional<std::pair<int, int>> control_centre(const common::WindowTemplate& t, const std::string& control,
+                                                         const Rect& window) {
+  const common::ControlTemplate* c = t.control(control);
+  if (!c) return std::nullopt;
+  int x = c->x + c->width / 2, y = c->y + c->height / 2;
+  for (const common::ControlTemplate* p = c; !p->parent.empty();) {
+    p = t.control(p->parent);
+    x += p->x;
+    y += p->y;
+  }
+  return std::make_pair(window.x + x, window.y + y);
+}
+
 namespace facts {
 inline constexpr const char* kTitle = "青梧棋鉴";  // every window without a caption of its own
 inline constexpr const char* kAppealTitle = "捐助";

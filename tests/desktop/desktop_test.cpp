@@ -51,8 +51,10 @@ enum class Wm { None, Openbox, Xfwm4 };
 std::string name_of(Wm wm) { return wm == Wm::Openbox ? "openbox" : wm == Wm::Xfwm4 ? "xfwm4" : "no_wm"; }
 void PrintTo(Wm wm, std::ostream* os) { *os << name_of(wm); }
 
-class Desktop : public ::testing::TestWithParam<Wm> {
+class Desktop : public ::testing::TestWithParam<Wm>, protected desktop::User {
  protected:
+  Desktop() : desktop::User(60ms, 30ms) {}
+
   bool with_wm() const { return GetParam() != Wm::None; }
 
   void SetUp() override {
@@ -73,6 +75,7 @@ class Desktop : public ::testing::TestWithParam<Wm> {
     display_ = ":" + number;
     x_ = std::make_unique<desktop::XDisplay>(display_);
     ASSERT_TRUE(x_->open());
+    act_on(*x_);
 
     char dir_template[] = "/tmp/qingwu-desktop-XXXXXX";
     ASSERT_NE(mkdtemp(dir_template), nullptr);
@@ -171,70 +174,16 @@ class Desktop : public ::testing::TestWithParam<Wm> {
 
   // The centre of a control on screen, from the window's template.
   std::pair<int, int> centre(XWindow w, const std::string& window, const std::string& control) {
-    const WindowTemplate& t = templates_.at(window);
-    const ControlTemplate* c = t.control(control);
-    EXPECT_NE(c, nullptr) << control;
-    if (!c) return {0, 0};
-    int x = c->x + c->width / 2, y = c->y + c->height / 2;
-    for (const ControlTemplate* p = c; !p->parent.empty();) {
-      p = t.control(p->parent);
-      x += p->x;
-      y += p->y;
-    }
-    const Rect r = geometry(w);
-    return {r.x + x, r.y + y};
+    const auto at = desktop::control_centre(templates_.at(window), control, geometry(w));
+    EXPECT_TRUE(at) << control;
+    return at.value_or(std::make_pair(0, 0));
   }
 
-  void pause(std::chrono::milliseconds d = 60ms) {
-    x_->sync();
-    std::this_thread::sleep_for(d);
-  }
 
-  void move_to(int x, int y) {
-    x_->motion(x, y);
-    pause();
-  }
-
-  void click(int x, int y) {
-    move_to(x, y);
-    x_->button(true);
-    pause(30ms);
-    x_->button(false);
-    pause();
-  }
-
+  using desktop::User::click;
   void click(XWindow w, const std::string& window, const std::string& control) {
     auto [x, y] = centre(w, window, control);
     click(x, y);
-  }
-
-  // A press at x, y, a move by dx, dy in small steps, a release.
-  void drag(int x, int y, int dx, int dy) {
-    move_to(x, y);
-    x_->button(true);
-    pause(150ms);
-    constexpr int kSteps = 10;
-    for (int i = 1; i <= kSteps; ++i) {
-      x_->motion(x + dx * i / kSteps, y + dy * i / kSteps);
-      pause(30ms);
-    }
-    pause(100ms);
-    x_->button(false);
-    pause();
-  }
-
-  // A key by its keysym name, with a modifier held when one is named.
-  void key(const char* sym, const char* modifier = nullptr) {
-    if (modifier) x_->key(modifier, true);
-    x_->key(sym, true);
-    x_->key(sym, false);
-    if (modifier) x_->key(modifier, false);
-    pause();
-  }
-
-  void close_request(XWindow w) {
-    x_->close_request(w);
-    pause();
   }
 
   // The screen; kept as <test>_<name>.png in $QINGWU_SHOTS when that is set.

@@ -256,8 +256,10 @@ struct Look {
   int width = 0, height = 0;
 };
 
-class DesktopBase : public ::testing::Test {
+class DesktopBase : public ::testing::Test, protected desktop::User {
  protected:
+  DesktopBase() : desktop::User(80ms, 40ms) {}
+
   void SetUp() override {
     for (auto& t : load_builtin_templates()) templates_.emplace(t.name, std::move(t));
   }
@@ -267,6 +269,7 @@ class DesktopBase : public ::testing::Test {
     session_.reset();
     session_ = std::make_unique<Session>(kind, loopback_guestbook);
     if (!session_->ok()) ADD_FAILURE() << session_->error();
+    act_on(session_->x());
     return session_->ok();
   }
 
@@ -341,66 +344,15 @@ class DesktopBase : public ::testing::Test {
   // ------------------------------------------------------------ acting as the user and the system
 
   std::pair<int, int> centre(XWindow w, const std::string& window, const std::string& control) {
-    const WindowTemplate& t = templates_.at(window);
-    const ControlTemplate* c = t.control(control);
-    EXPECT_NE(c, nullptr) << control;
-    if (!c) return {0, 0};
-    int cx = c->x + c->width / 2, cy = c->y + c->height / 2;
-    for (const ControlTemplate* p = c; !p->parent.empty();) {
-      p = t.control(p->parent);
-      cx += p->x;
-      cy += p->y;
-    }
-    const Rect r = x().geometry(w);
-    return {r.x + cx, r.y + cy};
+    const auto at = desktop::control_centre(templates_.at(window), control, x().geometry(w));
+    EXPECT_TRUE(at) << control;
+    return at.value_or(std::make_pair(0, 0));
   }
 
-  void pause(std::chrono::milliseconds d = 80ms) {
-    x().sync();
-    std::this_thread::sleep_for(d);
-  }
-
-  void move_to(int px, int py) {
-    x().motion(px, py);
-    pause();
-  }
-
-  void click(int px, int py) {
-    move_to(px, py);
-    x().button(true);
-    pause(40ms);
-    x().button(false);
-    pause();
-  }
-
+  using desktop::User::click;
   void click(XWindow w, const std::string& window, const std::string& control) {
     auto [px, py] = centre(w, window, control);
     click(px, py);
-  }
-
-  void drag(int px, int py, int dx, int dy) {
-    move_to(px, py);
-    x().button(true);
-    pause(150ms);
-    constexpr int kSteps = 10;
-    for (int i = 1; i <= kSteps; ++i) {
-      x().motion(px + dx * i / kSteps, py + dy * i / kSteps);
-      pause(30ms);
-    }
-    pause(100ms);
-    x().button(false);
-    pause();
-  }
-
-  void key(const char* sym) {
-    x().key(sym, true);
-    x().key(sym, false);
-    pause();
-  }
-
-  void close_request(XWindow w) {
-    x().close_request(w);
-    pause();
   }
 
   // Nothing hovered: the pointer where no window of the program stands.
