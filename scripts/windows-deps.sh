@@ -13,7 +13,7 @@ dest="$(mkdir -p "$1" && cd "$1" && pwd)"
 [[ -f "$dest/.built" ]] && exit 0
 
 work="$dest/work"
-rm -rf "$work" && mkdir -p "$work/apt/sources" "$work/apt/lists/partial" "$work/src"
+rm -rf "$work" && mkdir -p "$work/apt/sources" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
 if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
   # deb822 stanzas: keep those of the main suites, as source entries.
   awk -v RS= -v ORS='\n\n' '!/Suites:[^\n]*-security/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
@@ -23,7 +23,7 @@ else
     sed 's/^deb /deb-src /' >"$work/apt/sources/src.list"
 fi
 apt_private=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/sources"
-  -o "Dir::State::Lists=$work/apt/lists" -o Debug::NoLocking=1)
+  -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o Debug::NoLocking=1)
 apt-get "${apt_private[@]}" update -qq
 (cd "$work/src" && apt-get "${apt_private[@]}" source -qq pcre2 libpng1.6 libjpeg-turbo >/dev/null 2>&1)
 

@@ -137,6 +137,8 @@ std::optional<std::string> decode_to_gbk(std::string_view bytes, const std::stri
   if (folded == "UTF8") {
     source = Source::Utf8;
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a byte-order mark is no text
+  } else if (folded == "UTF16LE") {
+    source = Source::Utf16le;  // a character GBK lacks is skipped whole, not one byte of it
   }
   // Empty bytes still ask the platform, which says whether it knows the charset.
   return convert_in_stretches(bytes, charset, platform::kGbk, source);

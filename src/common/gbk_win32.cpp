@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "common/gbk_platform.h"
@@ -12,16 +11,15 @@ namespace gbk::platform {
 
 namespace {
 
-// UTF-16 is no code page MultiByteToWideChar takes; its bytes are read here. "UTF-16" reads a
-// byte-order mark and is little-endian without one, as iconv has it on these machines.
-constexpr UINT kUtf16Le = 1200, kUtf16Be = 1201, kUtf16Marked = 0x10000 | 1200;
+// UTF-16LE is no code page MultiByteToWideChar takes: its bytes are the characters, read here.
+constexpr UINT kUtf16Le = 1200;
 constexpr UINT kAscii = 20127;
 
 // The charset names pages declare (upper-cased) and the code page of each. A name missing here, or
 // whose code page this Windows lacks, is an unknown charset.
-constexpr std::array<std::pair<std::string_view, UINT>, 64> kCodePages{{
+constexpr std::pair<std::string_view, UINT> kCodePages[] = {
     {"UTF-8", 65001}, {"UTF8", 65001},
-    {"UTF-16LE", kUtf16Le}, {"UTF-16BE", kUtf16Be}, {"UTF-16", kUtf16Marked},
+    {"UTF-16LE", kUtf16Le},
     {"CP936", 936}, {"GBK", 936}, {"WINDOWS-936", 936}, {"MS936", 936},
     {"GB2312", 20936}, {"EUC-CN", 20936}, {"EUCCN", 20936}, {"CSGB2312", 20936},
     {"GB18030", 54936},
@@ -29,7 +27,6 @@ constexpr std::array<std::pair<std::string_view, UINT>, 64> kCodePages{{
     // Windows' Shift_JIS is Microsoft's: a few characters differ from iconv's SHIFT_JIS.
     {"SHIFT_JIS", 932}, {"SHIFT-JIS", 932}, {"SJIS", 932}, {"MS_KANJI", 932}, {"CSSHIFTJIS", 932},
     {"CP932", 932}, {"WINDOWS-31J", 932},
-    {"EUC-JP", 20932}, {"EUCJP", 20932},
     {"EUC-KR", 949}, {"EUCKR", 949}, {"CP949", 949}, {"UHC", 949}, {"KS_C_5601-1987", 949},
     {"US-ASCII", kAscii}, {"ASCII", kAscii}, {"ANSI_X3.4-1968", kAscii},
     {"ISO-8859-1", 28591}, {"ISO8859-1", 28591}, {"ISO_8859-1", 28591}, {"LATIN1", 28591}, {"L1", 28591},
@@ -40,9 +37,7 @@ constexpr std::array<std::pair<std::string_view, UINT>, 64> kCodePages{{
     {"CP1250", 1250}, {"CP1251", 1251}, {"CP1252", 1252}, {"CP1253", 1253}, {"CP1254", 1254}, {"CP1257", 1257},
     {"KOI8-R", 20866}, {"KOI8-U", 21866},
     {"TIS-620", 874}, {"WINDOWS-874", 874}, {"CP874", 874},
-}};
-
-bool is_utf16(UINT page) { return page == kUtf16Le || page == kUtf16Be || page == kUtf16Marked; }
+};
 
 std::optional<UINT> code_page(std::string_view name) {
   std::string upper(name);
@@ -50,7 +45,7 @@ std::optional<UINT> code_page(std::string_view name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   for (const auto& [known, page] : kCodePages)
     if (known == upper) {
-      if (!is_utf16(page) && !IsValidCodePage(page)) return std::nullopt;
+      if (page != kUtf16Le && !IsValidCodePage(page)) return std::nullopt;
       return page;
     }
   return std::nullopt;
@@ -63,24 +58,18 @@ bool is_low_surrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 // iconv's tables have no character at all: there, such bytes are malformed and such characters
 // cannot be held, as iconv finds them.
 bool is_east_asian(UINT page) {
-  return page == 936 || page == 950 || page == 949 || page == 932 || page == 20936 || page == 20932;
+  return page == 936 || page == 950 || page == 949 || page == 932 || page == 20936;
 }
 bool is_private_use(wchar_t c) { return c >= 0xE000 && c <= 0xF8FF; }
 
-// UTF-16 bytes as characters; an unpaired surrogate becomes "?", and an odd last byte or a high
+// UTF-16LE bytes as characters; an unpaired surrogate becomes "?", and an odd last byte or a high
 // surrogate at the very end is a cut character.
-std::wstring read_utf16(std::string_view in, UINT page) {
-  bool big_endian = page == kUtf16Be;
-  if (page == kUtf16Marked) {
-    big_endian = in.starts_with("\xFE\xFF");
-    if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF")) in.remove_prefix(2);
-  }
+std::wstring read_utf16(std::string_view in) {
   std::wstring out;
   out.reserve(in.size() / 2 + 1);
   const std::size_t n = in.size() / 2;
-  auto at = [&in, big_endian](std::size_t i) {
-    const auto first = static_cast<unsigned char>(in[2 * i]), second = static_cast<unsigned char>(in[2 * i + 1]);
-    return static_cast<wchar_t>(big_endian ? first << 8 | second : second << 8 | first);
+  auto at = [&in](std::size_t i) {
+    return static_cast<wchar_t>(static_cast<unsigned char>(in[2 * i]) | static_cast<unsigned char>(in[2 * i + 1]) << 8);
   };
   for (std::size_t i = 0; i < n; ++i) {
     const wchar_t c = at(i);
@@ -157,8 +146,12 @@ std::string encode(UINT page, const std::wstring& in, bool* held = nullptr) {
 
 // How many bytes the character at p takes in code page `page`, as far as its first byte tells.
 std::size_t char_length(UINT page, const unsigned char* p) {
-  if (page == CP_UTF8) return p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : p[0] >= 0xC0 ? 2 : 1;
+  if (page == CP_UTF8) return p[0] >= 0xF5 ? 1 : p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : p[0] >= 0xC2 ? 2 : 1;
   return IsDBCSLeadByteEx(page, p[0]) ? 2 : 1;
+}
+
+std::size_t utf8_sequence_length(unsigned char lead) {
+  return lead >= 0xFE ? 1 : lead >= 0xFC ? 6 : lead >= 0xF8 ? 5 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
 }
 
 // Character by character, for input with malformed bytes or characters the target cannot hold.
@@ -169,10 +162,18 @@ std::string convert_by_character(UINT from, UINT to, std::string_view in, Source
   const auto* p = reinterpret_cast<const unsigned char*>(in.data());
   std::string out;
   for (std::size_t pos = 0; pos < in.size();) {
+    if (p[pos] < 0x80) {  // every charset here keeps ASCII as it is: markup needs no system call
+      out += static_cast<char>(p[pos++]);
+      if (to == kUtf16Le) out += '\0';
+      continue;
+    }
     const std::size_t left = in.size() - pos;
     const std::size_t length = char_length(from, p + pos);
-    if (length > left) {
-      // The input ends inside a character, unless what is there could never start one.
+    // The input ends inside a character: one "?" for the rest. iconv counts UTF-8's lead bytes as
+    // the first standard did, up to six bytes, and sees a cut character wherever the bytes left
+    // are all continuation bytes.
+    const std::size_t whole = from == CP_UTF8 ? utf8_sequence_length(p[pos]) : length;
+    if (whole > left) {
       bool cut = true;
       if (from == CP_UTF8)
         for (std::size_t i = 1; i < left; ++i) cut = cut && (p[pos + i] & 0xC0) == 0x80;
@@ -203,7 +204,7 @@ std::string convert_by_character(UINT from, UINT to, std::string_view in, Source
 std::optional<std::string> convert(std::string_view in, std::string_view from, std::string_view to, Source source) {
   const auto from_page = code_page(from), to_page = code_page(to);
   if (!from_page || !to_page) return std::nullopt;
-  if (is_utf16(*from_page)) return encode(*to_page, read_utf16(in, *from_page));
+  if (*from_page == kUtf16Le) return encode(*to_page, read_utf16(in));
   if (const auto chars = decode_valid(*from_page, in)) {
     // Within the layer's own charsets a character that cannot be held is skipped whole, so the
     // "?"s that encode() writes are already right.

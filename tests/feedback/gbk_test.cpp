@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "common/gbk.h"
@@ -97,9 +100,7 @@ TEST(Gbk, EdgesOfDeclaredCharsets) {
       {"euc-kr", "\xB0\xA1\x81\x41\xC9\xA1", "???A??"},  // Hangul GBK lacks; a user-defined row
       {"windows-1252", "\x80\x81\x8D\x9F\xE9", "\x80???\xA8\xA6"},
       {"US-ASCII", "a\x80", "a?"},
-      {"UTF-16", "\xFF\xFE" "a\0"s, "a"},
-      {"UTF-16", "\xFE\xFF\0a"s, "a"},
-      {"UTF-16BE", "\0a"s, "a"},
+      {"UTF-16LE", "\xD1\x10\x2D\x4E" "a\0"s, "?\xD6\xD0" "a"},  // a Georgian letter GBK lacks, then 中
       {"utf-8", "\xC0\x80\xED\xA0\x80\xF4\x90\x80\x80\xE0\x80\x80\xEE\x80\x80", "??????"},
       {"utf-8", "\xE2\x82" "a\xE2\x82", "??a?"},
   };
@@ -113,17 +114,76 @@ TEST(Gbk, EdgesOfDeclaredCharsets) {
   EXPECT_EQ(gbk::utf8_to_utf16("\xEE\x80\x80"), "\x00\xE0"s);
 }
 
+// Every conversion of a fixed run of short pseudo-random byte strings (mostly malformed, cut and
+// unmappable text) gives the same bytes on every platform: one digest per conversion, those of the
+// Linux build.
+TEST(Gbk, RandomBytesConvertAlikeOnEveryPlatform) {
+  std::uint64_t state = 88172645463325252ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<unsigned>(state);
+  };
+  std::map<std::string, std::uint64_t> digests;
+  auto add = [&digests](const std::string& conversion, const std::optional<std::string>& out) {
+    std::uint64_t& h = digests.try_emplace(conversion, 14695981039346656037ull).first->second;
+    const std::string bytes = out ? *out + '\x01' : std::string("\x02");  // each output ends distinctly
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  };
+  const char* charsets[] = {"GBK", "big5", "euc-kr", "windows-1252", "iso-8859-1", "utf-8", "koi8-r", "cp1251",
+                            "UTF-16LE"};
+  for (int i = 0; i < 4000; ++i) {
+    std::string in;
+    for (unsigned n = 1 + next() % 8; n > 0; --n) {
+      const unsigned kind = next() % 10;  // ASCII, high bytes, GBK/Big5 lead range, trail range, anything
+      in += static_cast<char>(kind < 2 ? 0x20 + next() % 0x5F : kind < 4 ? 0x80 + next() % 0x80
+                              : kind < 6 ? 0xA1 + next() % 0x5E : kind < 8 ? 0x40 + next() % 0xC0 : next() % 256);
+    }
+    add("to_utf8", gbk::to_utf8(in));
+    add("to_utf16", gbk::to_utf16(in, true));
+    add("from_utf8", gbk::from_utf8(in));
+    add("from_utf16", gbk::from_utf16(in));
+    add("utf16_to_utf8", gbk::utf16_to_utf8(in));
+    add("utf8_to_utf16", gbk::utf8_to_utf16(in));
+    const char* charset = charsets[i % std::size(charsets)];
+    add(charset, gbk::decode_to_gbk(in, charset));
+  }
+  const std::map<std::string, std::uint64_t> expected = {
+      {"GBK", 1401805807240534097ull},
+      {"UTF-16LE", 703084258086267018ull},
+      {"big5", 17610409493702743894ull},
+      {"cp1251", 15057683576397537752ull},
+      {"euc-kr", 4476776488585472780ull},
+      {"from_utf16", 10684935207925290720ull},
+      {"from_utf8", 3432321313436760914ull},
+      {"iso-8859-1", 15280051602672208634ull},
+      {"koi8-r", 15823480639563370156ull},
+      {"to_utf16", 5915268640564387500ull},
+      {"to_utf8", 12233937324901987236ull},
+      {"utf-8", 5030625727289309798ull},
+      {"utf16_to_utf8", 10227547601184357122ull},
+      {"utf8_to_utf16", 3435880346843131881ull},
+      {"windows-1252", 11901995410604165171ull},
+  };
+  EXPECT_EQ(digests, expected);
+}
+
 // Charsets one platform has and the other lacks, and a table that differs.
 TEST(Gbk, CharsetsThePlatformsHaveDifferently) {
-  // iconv knows GB18030 and BIG5-HKSCS; Windows has no code page for the second, and Wine none for
-  // the first.
-  for (const char* charset : {"GB18030", "BIG5-HKSCS"}) {
+  // iconv knows all of these. Windows has no code page for BIG5-HKSCS or big-endian UTF-16, and
+  // its EUC-JP (20932) is not iconv's: unknown charsets there.
+  for (const char* charset : {"BIG5-HKSCS", "UTF-16BE", "EUC-JP"}) {
     SCOPED_TRACE(charset);
-    const auto decoded = gbk::decode_to_gbk("\xA4\xA4", charset);
-    if (test_platform::kWindows)
-      EXPECT_TRUE(!decoded || decoded == "\xD6\xD0");
-    else
-      EXPECT_TRUE(decoded.has_value());
+    EXPECT_EQ(gbk::decode_to_gbk("\xA4\xA4", charset).has_value(), !test_platform::kWindows);
+  }
+  // Windows has code pages for these (54936, 20936), Wine 8 has not: whether they are known there
+  // depends on the system it runs on.
+  for (const char* charset : {"GB18030", "GB2312"}) {
+    SCOPED_TRACE(charset);
+    if (!test_platform::kWindows) {
+      EXPECT_TRUE(gbk::decode_to_gbk("\xA4\xA4", charset).has_value());
+    }
   }
   // Windows' Shift_JIS is Microsoft's table: backslash and tilde stay ASCII, the wave dash is the
   // full-width tilde, and NEC's circled digits are there. iconv's SHIFT_JIS has yen and overline

@@ -19,12 +19,12 @@ class NoTransport : public HttpTransport {
   bool disable_cookies(Handle) override { return false; }
   bool disable_redirects(Handle) override { return false; }
   bool add_headers(Handle, const WideBytes&) override { return false; }
+  void limit_headers(Handle, std::size_t) override {}
   bool send(Handle, const std::string&) override { return false; }
   bool receive_response(Handle) override { return false; }
   bool query_data_available(Handle, std::size_t&) override { return false; }
   bool read_data(Handle, char*, std::size_t, std::size_t&) override { return false; }
   bool query_raw_headers(Handle, char*, std::size_t&) override { return false; }
-  void limit_headers(Handle, std::size_t) override {}
   bool close(Handle) override { return false; }
 };
 

@@ -18,6 +18,8 @@
 #include <ws2tcpip.h>
 
 #include <cstddef>
+#include <mutex>
+#include <set>
 
 namespace test_socket {
 
@@ -33,10 +35,49 @@ inline void start() {
   }();
   (void)started;
 }
-inline long receive(Socket s, char* buffer, std::size_t size) { return ::recv(s, buffer, static_cast<int>(size), 0); }
+// Under Wine, shutting a connection down does not wake a thread blocked in recv() on it, so a
+// receive waits in short steps and ends as soon as shut() named its socket.
+struct ShutSockets {
+  std::mutex mutex;
+  std::set<Socket> sockets;
+  bool has(Socket s) {
+    std::lock_guard lock(mutex);
+    return sockets.count(s) != 0;
+  }
+};
+inline ShutSockets& shut_sockets() {
+  static ShutSockets shut;
+  return shut;
+}
+
+inline long receive(Socket s, char* buffer, std::size_t size) {
+  for (;;) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(s, &readable);
+    timeval step{0, 50 * 1000};
+    const int ready = ::select(0, &readable, nullptr, nullptr, &step);
+    if (shut_sockets().has(s)) return 0;
+    if (ready < 0) return -1;
+    if (ready > 0) return ::recv(s, buffer, static_cast<int>(size), 0);
+  }
+}
 inline long send(Socket s, const char* bytes, std::size_t size) { return ::send(s, bytes, static_cast<int>(size), 0); }
-inline void close(Socket s) { ::closesocket(s); }
-inline void shut(Socket s) { ::shutdown(s, SD_BOTH); }
+inline void close(Socket s) {
+  {
+    std::lock_guard lock(shut_sockets().mutex);
+    shut_sockets().sockets.erase(s);
+  }
+  ::closesocket(s);
+}
+// Ends both directions, so a thread in receive() on it returns.
+inline void shut(Socket s) {
+  {
+    std::lock_guard lock(shut_sockets().mutex);
+    shut_sockets().sockets.insert(s);
+  }
+  ::shutdown(s, SD_BOTH);
+}
 // A listening socket cannot be shut down on Windows: closing it is what wakes accept().
 inline void stop_listening(Socket s) { ::closesocket(s); }
 inline void release_listener(Socket) {}
