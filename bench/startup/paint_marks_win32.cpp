@@ -1,6 +1,8 @@
 // Timing marks for the start-up benchmark on Windows (bench/startup/run.py --windows): one line on
 // the standard error handle when a top-level window has been painted for the first time, as
-// "@mark paint <ns> <cpu_us> <width>x<height>" (the client area's size names the window). Linked
+// "@mark paint <ns> <cpu_us> <width>x<height>" (the client area's size names the window), and one,
+// "@mark start <ns> <cpu_us>", as the program's own code starts (its static objects are made, before
+// main): what came before is Wine's loader and the DLLs, what comes after the program's work. Linked
 // only into the benchmark's programs (qingwu_marked.exe, qingwu_floor_win32.exe); it watches the
 // UI thread through two thread hooks installed before main, so neither program's code calls it.
 //
@@ -24,8 +26,7 @@ bool first_paint_of_top_level(HWND w) {
   return w && !(GetWindowLongW(w, GWL_STYLE) & WS_CHILD) && !painted.count(w);
 }
 
-void mark(HWND w) {
-  painted.insert(w);
+void write_mark(const char* what, const char* name) {
   LARGE_INTEGER now, frequency;
   QueryPerformanceCounter(&now);
   QueryPerformanceFrequency(&frequency);
@@ -33,13 +34,19 @@ void mark(HWND w) {
   FILETIME created, ended, kernel, user;
   GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
   auto us = [](FILETIME t) { return ((static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10; };
-  RECT r{};
-  GetClientRect(w, &r);
   char line[160];
-  const int n = std::snprintf(line, sizeof line, "@mark paint %lld %lld %ldx%ld\n", ns, us(kernel) + us(user),
-                              r.right - r.left, r.bottom - r.top);
+  const int n = std::snprintf(line, sizeof line, "@mark %s %lld %lld %s\n", what, ns, us(kernel) + us(user), name);
   DWORD written = 0;
   WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(n), &written, nullptr);
+}
+
+void mark(HWND w) {
+  painted.insert(w);
+  RECT r{};
+  GetClientRect(w, &r);
+  char size[32];
+  std::snprintf(size, sizeof size, "%ldx%ld", r.right - r.left, r.bottom - r.top);
+  write_mark("paint", size);
 }
 
 LRESULT CALLBACK on_get_message(int code, WPARAM removing, LPARAM lp) {
@@ -64,6 +71,7 @@ LRESULT CALLBACK on_call_return(int code, WPARAM sent_by_this_thread, LPARAM lp)
 // Installed on the thread that runs main, the program's UI thread, as the program starts.
 struct Install {
   Install() {
+    write_mark("start", "");
     get_message_hook = SetWindowsHookExW(WH_GETMESSAGE, on_get_message, nullptr, GetCurrentThreadId());
     call_return_hook = SetWindowsHookExW(WH_CALLWNDPROCRET, on_call_return, nullptr, GetCurrentThreadId());
   }

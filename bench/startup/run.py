@@ -190,16 +190,20 @@ def one_windows_run(build, idle_s, env, floor_first):
     def start_floor():
         time.sleep(0.5)
         floor = Proc(os.path.join(build, "qingwu_floor_win32.exe"), env, launcher, arrival_clock=True)
+        r["floor_start"] = (floor.wait_mark("start")[1] - floor.started_ns) / 1e6
         paint = floor.wait_mark("paint")
         r["floor_wall"] = (paint[1] - floor.started_ns) / 1e6
+        r["floor_work"] = r["floor_wall"] - r["floor_start"]
         r["floor_cpu"] = paint[2] / 1e3
         return floor
 
     def start_qingwu():
         time.sleep(0.5)
         q = Proc(os.path.join(build, "qingwu_marked.exe"), env, launcher, arrival_clock=True)
+        r["start"] = (q.wait_mark("start")[1] - q.started_ns) / 1e6
         paint = q.wait_mark("paint", "408x185")  # the first NoticeBox
         r["wall"] = (paint[1] - q.started_ns) / 1e6
+        r["work"] = r["wall"] - r["start"]
         r["cpu"] = paint[2] / 1e3
         return q
 
@@ -300,6 +304,8 @@ def windows_main(args):
     best = {k: min(r[k] for r in runs) for k in runs[0]}
     rows = [
         ("exec -> first window (NoticeBox) painted, ms", "wall", "floor_wall", 1.2),
+        ("  of which exec -> the exe's own code starts (Wine, DLLs), ms", "start", "floor_start", None),
+        ("  and its own code's start -> that paint, ms", "work", "floor_work", None),
         ("CPU to that paint, ms", "cpu", "floor_cpu", None),
         ("idle wake-ups /s, bar shown, nothing hovered", "wakeups", "floor_wakeups", None),
         ("RSS idle after start-up, MiB", "rss_idle", "floor_rss", None),
