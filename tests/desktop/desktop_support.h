@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,6 +16,8 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "common/window_template.h"
 #include "desktop/x_display.h"
@@ -62,15 +65,49 @@ inline bool wait_for(const std::function<bool()>& done, std::chrono::millisecond
   return true;
 }
 
+// A started program's exit code once it has ended (a signal counts as 1000 + its number), or nothing
+// while it still runs after `limit`. An ended program's pid is set to -1.
+inline std::optional<int> exit_code(pid_t& program, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  std::optional<int> code;
+  wait_for(
+      [&] {
+        int status = 0;
+        if (waitpid(program, &status, WNOHANG) != program) return false;
+        program = -1;
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+        return true;
+      },
+      limit);
+  return code;
+}
+
 // The screen every desktop test runs on.
 inline constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 
 // Where the program's windows stand, wherever it runs.
-// The user at the X server: the pointer, its button, the keys and the system's close, each followed
-// by a pause in which the program and the window manager answer.
+// Where a control's centre is on screen, for its window's template and the window's place; nothing
+// when the template has no such control.
+inline std::optional<std::pair<int, int>> control_centre(const common::WindowTemplate& t, const std::string& control,
+                                                         const Rect& window) {
+  const common::ControlTemplate* c = t.control(control);
+  if (!c) return std::nullopt;
+  int x = c->x + c->width / 2, y = c->y + c->height / 2;
+  for (const common::ControlTemplate* p = c; !p->parent.empty();) {
+    p = t.control(p->parent);
+    x += p->x;
+    y += p->y;
+  }
+  return std::make_pair(window.x + x, window.y + y);
+}
+
+// The user at the X server, who knows the program's windows by their templates: the pointer, its
+// button, the keys and the system's close, each followed by a pause in which the program and the
+// window manager answer.
 class User {
  public:
-  User(std::chrono::milliseconds settle, std::chrono::milliseconds hold) : settle_(settle), hold_(hold) {}
+  User(std::chrono::milliseconds settle, std::chrono::milliseconds hold) : settle_(settle), hold_(hold) {
+    for (auto& t : common::load_builtin_templates()) templates_.emplace(t.name, std::move(t));
+  }
   // The display the user acts on, once it is open.
   void act_on(XDisplay& x) { x_ = &x; }
 
@@ -118,25 +155,24 @@ class User {
     pause();
   }
 
+  // The centre of a window's control on screen.
+  std::pair<int, int> centre(XWindow w, const std::string& window, const std::string& control) {
+    const auto at = control_centre(templates_.at(window), control, x_->geometry(w));
+    EXPECT_TRUE(at) << control;
+    return at.value_or(std::make_pair(0, 0));
+  }
+  void click(XWindow w, const std::string& window, const std::string& control) {
+    const auto [x, y] = centre(w, window, control);
+    click(x, y);
+  }
+
+ protected:
+  std::map<std::string, common::WindowTemplate> templates_;
+
  private:
   XDisplay* x_ = nullptr;
   std::chrono::milliseconds settle_, hold_;
 };
-
-// Where a control's centre is on screen, for its window's template and the window's place; nothing
-// when the template has no such control.
-inline std::optional<std::pair<int, int>> control_centre(const common::WindowTemplate& t, const std::string& control,
-                                                         const Rect& window) {
-  const common::ControlTemplate* c = t.control(control);
-  if (!c) return std::nullopt;
-  int x = c->x + c->width / 2, y = c->y + c->height / 2;
-  for (const common::ControlTemplate* p = c; !p->parent.empty();) {
-    p = t.control(p->parent);
-    x += p->x;
-    y += p->y;
-  }
-  return std::make_pair(window.x + x, window.y + y);
-}
 
 namespace facts {
 inline constexpr const char* kTitle = "青梧棋鉴";  // every window without a caption of its own

@@ -59,7 +59,6 @@ class Desktop : public ::testing::TestWithParam<Wm>, protected desktop::User {
 
   void SetUp() override {
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    for (auto& t : load_builtin_templates()) templates_.emplace(t.name, std::move(t));
 
     // A display number nobody uses, told by the server once it listens.
     int fds[2];
@@ -110,19 +109,7 @@ class Desktop : public ::testing::TestWithParam<Wm>, protected desktop::User {
   }
 
   // The program's exit code once it has ended, or nothing while it runs.
-  std::optional<int> exit_code(std::chrono::milliseconds limit = 10s) {
-    std::optional<int> code;
-    wait_for(
-        [&] {
-          int status = 0;
-          if (waitpid(program_, &status, WNOHANG) != program_) return false;
-          program_ = -1;
-          code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-          return true;
-        },
-        limit);
-    return code;
-  }
+  std::optional<int> exit_code(std::chrono::milliseconds limit = 10s) { return desktop::exit_code(program_, limit); }
 
   // ------------------------------------------------------------ what the window manager sees
 
@@ -171,20 +158,6 @@ class Desktop : public ::testing::TestWithParam<Wm>, protected desktop::User {
   }
 
   // ------------------------------------------------------------ acting as the user and the system
-
-  // The centre of a control on screen, from the window's template.
-  std::pair<int, int> centre(XWindow w, const std::string& window, const std::string& control) {
-    const auto at = desktop::control_centre(templates_.at(window), control, geometry(w));
-    EXPECT_TRUE(at) << control;
-    return at.value_or(std::make_pair(0, 0));
-  }
-
-
-  using desktop::User::click;
-  void click(XWindow w, const std::string& window, const std::string& control) {
-    auto [x, y] = centre(w, window, control);
-    click(x, y);
-  }
 
   // The screen; kept as <test>_<name>.png in $QINGWU_SHOTS when that is set.
   QImage screen(const std::string& name = {}) {
@@ -237,7 +210,6 @@ class Desktop : public ::testing::TestWithParam<Wm>, protected desktop::User {
   std::string display_, home_;
   pid_t xvfb_ = -1, wm_ = -1, program_ = -1;
   std::unique_ptr<desktop::XDisplay> x_;
-  std::map<std::string, WindowTemplate> templates_;
 };
 
 std::string mode_name(const ::testing::TestParamInfo<Wm>& info) { return name_of(info.param); }

@@ -226,19 +226,7 @@ class Session {
   }
 
   // The program's exit code once it has ended, or nothing while it runs.
-  std::optional<int> exit_code(std::chrono::milliseconds limit = 10s) {
-    std::optional<int> code;
-    desktop::wait_for(
-        [&] {
-          int status = 0;
-          if (waitpid(program_, &status, WNOHANG) != program_) return false;
-          program_ = -1;
-          code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-          return true;
-        },
-        limit);
-    return code;
-  }
+  std::optional<int> exit_code(std::chrono::milliseconds limit = 10s) { return desktop::exit_code(program_, limit); }
 
  private:
   Kind kind_;
@@ -259,10 +247,6 @@ struct Look {
 class DesktopBase : public ::testing::Test, protected desktop::User {
  protected:
   DesktopBase() : desktop::User(80ms, 40ms) {}
-
-  void SetUp() override {
-    for (auto& t : load_builtin_templates()) templates_.emplace(t.name, std::move(t));
-  }
 
   // Starts the program of that kind; false when it could not start.
   bool start(Kind kind, bool loopback_guestbook = false) {
@@ -343,17 +327,6 @@ class DesktopBase : public ::testing::Test, protected desktop::User {
 
   // ------------------------------------------------------------ acting as the user and the system
 
-  std::pair<int, int> centre(XWindow w, const std::string& window, const std::string& control) {
-    const auto at = desktop::control_centre(templates_.at(window), control, x().geometry(w));
-    EXPECT_TRUE(at) << control;
-    return at.value_or(std::make_pair(0, 0));
-  }
-
-  using desktop::User::click;
-  void click(XWindow w, const std::string& window, const std::string& control) {
-    auto [px, py] = centre(w, window, control);
-    click(px, py);
-  }
 
   // Nothing hovered: the pointer where no window of the program stands.
   void rest_pointer() { move_to(desktop::kScreenWidth - 10, desktop::kScreenHeight - 10); }
@@ -409,7 +382,6 @@ class DesktopBase : public ::testing::Test, protected desktop::User {
   }
 
   std::unique_ptr<Session> session_;
-  std::map<std::string, WindowTemplate> templates_;
 };
 
 class WineDesktop : public DesktopBase, public ::testing::WithParamInterface<Kind> {
