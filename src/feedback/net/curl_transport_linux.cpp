@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "common/gbk.h"
+#include "feedback/net/loaded_once.h"
 
 namespace feedback {
 
@@ -91,20 +92,9 @@ struct CurlTransport::Api {
   decltype(&::curl_slist_append) slist_append = nullptr;
   decltype(&::curl_slist_free_all) slist_free_all = nullptr;
 
-  // Loaded once per library name and kept for the life of the process (libcurl's global state
-  // lives in it); what went wrong when it cannot be.
+  // Bound once per library name; what went wrong when it cannot be.
   static const Api* load(const std::string& library, std::string& error) {
-    struct Loaded {
-      std::unique_ptr<Api> api;
-      std::string error;
-    };
-    static std::mutex mutex;
-    static std::map<std::string, Loaded> loaded;
-    std::lock_guard lock(mutex);
-    auto [it, fresh] = loaded.try_emplace(library);
-    if (fresh) it->second.api = open(library, it->second.error);
-    error = it->second.error;
-    return it->second.api.get();
+    return loaded_once<Api>(library, error, &Api::open);
   }
 
  private:

@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "feedback/net/loaded_once.h"
+
 namespace feedback {
 
 namespace {
@@ -336,20 +338,9 @@ struct WinHttpTransport::Api {
     return set_option(h, option, &value, sizeof value) != FALSE;
   }
 
-  // Loaded once per library name and kept for the life of the process; what went wrong when it
-  // cannot be.
+  // Bound once per library name; what went wrong when it cannot be.
   static const Api* load(const std::wstring& library, std::string& error) {
-    struct Loaded {
-      std::unique_ptr<Api> api;
-      std::string error;
-    };
-    static std::mutex mutex;
-    static std::map<std::wstring, Loaded> loaded;
-    std::lock_guard lock(mutex);
-    auto [it, fresh] = loaded.try_emplace(library);
-    if (fresh) it->second.api = open_library(library, it->second.error);
-    error = it->second.error;
-    return it->second.api.get();
+    return loaded_once<Api>(library, error, &Api::open_library);
   }
 
  private:
