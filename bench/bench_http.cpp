@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "feedback/net/http_request.h"
@@ -96,6 +97,19 @@ bool reset_peak() {
 
 constexpr std::size_t kMiB = 1 << 20;
 
+// One request to `url` and the resident memory it added at its peak, in MiB; nothing when the peak
+// cannot be measured here.
+std::optional<double> request_peak_mib(const std::string& url, feedback::HttpRequest& r) {
+  r = feedback::HttpRequest{};
+  r.url = url;
+  if (!reset_peak()) return std::nullopt;
+  const std::size_t before = status_kib("VmRSS:");
+  std::string result = feedback::http_request(r);
+  const std::size_t peak = status_kib("VmHWM:");
+  benchmark::DoNotOptimize(result);
+  return static_cast<double>(peak - before) / 1024;
+}
+
 // Arguments: body size in MiB; 1 when the page declares a charset that is converted (UTF-8).
 void BM_HttpRequestPeakMemory(benchmark::State& state) {
   // Large blocks come from and go back to the system at once, as a process's first large
@@ -117,20 +131,16 @@ void BM_HttpRequestPeakMemory(benchmark::State& state) {
   double peak_mib = 0, got_mib = 0;
   for (auto _ : state) {
     feedback::HttpRequest r;
-    r.url = target;
-    if (!reset_peak()) {
+    const auto peak = request_peak_mib(target, r);
+    if (!peak) {
       state.SkipWithError("no /proc/self/clear_refs");
       break;
     }
-    const std::size_t before = status_kib("VmRSS:");
-    std::string result = feedback::http_request(r);
-    const std::size_t peak = status_kib("VmHWM:");
-    benchmark::DoNotOptimize(result);
     if (r.status_text != "200 OK") {
       state.SkipWithError("request failed");
       break;
     }
-    peak_mib = static_cast<double>(peak - before) / 1024;
+    peak_mib = *peak;
     got_mib = static_cast<double>(r.response_bytes.size()) / kMiB;
   }
   state.counters["body_MiB"] = static_cast<double>(body_size) / kMiB;
@@ -157,20 +167,16 @@ void BM_HttpRequestTrailerFloodPeakMemory(benchmark::State& state) {
   double peak_mib = 0;
   for (auto _ : state) {
     feedback::HttpRequest r;
-    r.url = target;
-    if (!reset_peak()) {
+    const auto peak = request_peak_mib(target, r);
+    if (!peak) {
       state.SkipWithError("no /proc/self/clear_refs");
       break;
     }
-    const std::size_t before = status_kib("VmRSS:");
-    std::string result = feedback::http_request(r);
-    const std::size_t peak = status_kib("VmHWM:");
-    benchmark::DoNotOptimize(result);
     if (r.status_text != feedback::http_status::receive()) {
       state.SkipWithError("the flood was taken in");
       break;
     }
-    peak_mib = static_cast<double>(peak - before) / 1024;
+    peak_mib = *peak;
   }
   state.counters["trailer_MiB"] = static_cast<double>(state.range(0)) / 1024;
   state.counters["limit_KiB"] = static_cast<double>(feedback::kDefaultHeaderLimit) / 1024;
