@@ -121,6 +121,18 @@ ROW_BUTTONS = ["按钮EX4", "按钮EX1", "按钮EX2", "按钮EX3", "按钮EX5", 
 BAR_AT, CATALOGUE_AT = (35, 15), (64, 120)
 
 
+def idle(q, floor, idle_s, r, env):
+    """Resident memory of both programs idle, and their wake-ups per second over idle_s, into r."""
+    xdo("mousemove", 1900, 1060, env=env)  # nothing hovered
+    time.sleep(1.0)
+    r["rss_idle"] = q.status("VmRSS") / 1024
+    r["floor_rss"] = floor.status("VmRSS") / 1024
+    q0, f0 = q.wakeups(), floor.wakeups()
+    time.sleep(idle_s)
+    r["wakeups"] = (q.wakeups() - q0) / idle_s
+    r["floor_wakeups"] = (floor.wakeups() - f0) / idle_s
+
+
 def one_run(build, idle_s, env):
     r = {}
     time.sleep(0.5)  # the X server has finished with the previous run's windows
@@ -142,15 +154,7 @@ def one_run(build, idle_s, env):
             q.wait_mark("paint", "NoticeBox")
         xdo("key", "Escape", env=env)
         q.wait_mark("paint", "MainBar")
-        xdo("mousemove", 1900, 1060, env=env)  # nothing hovered
-        time.sleep(1.0)
-
-        r["rss_idle"] = q.status("VmRSS") / 1024
-        r["floor_rss"] = floor.status("VmRSS") / 1024
-        q0, f0 = q.wakeups(), floor.wakeups()
-        time.sleep(idle_s)
-        r["wakeups"] = (q.wakeups() - q0) / idle_s
-        r["floor_wakeups"] = (floor.wakeups() - f0) / idle_s
+        idle(q, floor, idle_s, r, env)
 
         # Ten idle seconds let the processor drop its clock; the timed clicks below should not pay
         # for its climb back, which no program controls.
@@ -231,14 +235,7 @@ def one_windows_run(build, idle_s, env, floor_first):
                 pass
         else:
             raise RuntimeError("the bar did not come after the start-up notices")
-        xdo("mousemove", 1900, 1060, env=env)  # nothing hovered
-        time.sleep(1.0)
-        r["rss_idle"] = q.status("VmRSS") / 1024
-        r["floor_rss"] = floor.status("VmRSS") / 1024
-        q0, f0 = q.wakeups(), floor.wakeups()
-        time.sleep(idle_s)
-        r["wakeups"] = (q.wakeups() - q0) / idle_s
-        r["floor_wakeups"] = (floor.wakeups() - f0) / idle_s
+        idle(q, floor, idle_s, r, env)
     finally:
         for p in procs:
             p.stop()
