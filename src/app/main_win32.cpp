@@ -8,7 +8,7 @@
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // The program's start on this platform: from its own folder.
   ui::process::start();
-  ui::win32::Win32Backend backend(instance);
+  ui::win32::Win32Backend backend(instance, QINGWU_EXE_ICON);
   ui::Ui ui(backend);
   app::install(ui);
   const int code = shell::run_program(ui);

@@ -1,5 +1,5 @@
 // The Windows backend's painting: where lines break, how pictures stretch and how the look's steps
-// land on whole pixels, whatever GDI+ the system has.
+// land on whole pixels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -30,12 +30,7 @@ TEST(GdiText, DisplayTextTurnsEveryLineBreakIntoOne) {
   EXPECT_EQ(utf8(wide("青梧 ok")), "青梧 ok");
 }
 
-class GdiPaint : public ::testing::Test {
- protected:
-  PaintSession session_;
-};
-
-TEST_F(GdiPaint, WrappedLinesFitTheirWidthAndKeepEveryCharacter) {
+TEST(GdiPaint, WrappedLinesFitTheirWidthAndKeepEveryCharacter) {
   const std::wstring text = L"欢迎使用青梧棋鉴！本工具只在游戏旁边显示攻略窗口，不读取数据。\nsecond line here";
   Canvas canvas(10, 10);
   SelectObject(canvas.dc(), font(common::Font{"微软雅黑", 12, false, false}, look::FontUnits::Pixels));
@@ -60,7 +55,7 @@ TEST_F(GdiPaint, WrappedLinesFitTheirWidthAndKeepEveryCharacter) {
   EXPECT_EQ(layout(canvas.dc(), text, 0).size(), 2u);
 }
 
-TEST_F(GdiPaint, StretchAveragesWhenShrinkingAndLendsNoColourFromTransparentPixels) {
+TEST(GdiPaint, StretchAveragesWhenShrinkingAndLendsNoColourFromTransparentPixels) {
   Pixels two{2, 1, {0xFF0000FFu, 0x00000000u}};  // opaque blue beside a transparent pixel
   const Pixels one = stretch(two, 1, 1);
   ASSERT_EQ(one.data.size(), 1u);
@@ -71,7 +66,7 @@ TEST_F(GdiPaint, StretchAveragesWhenShrinkingAndLendsNoColourFromTransparentPixe
   EXPECT_EQ(grown.data, std::vector<std::uint32_t>(6, 0xFF336699u));
 }
 
-TEST_F(GdiPaint, ARectangleEdgeAtHalfPixelsIsTheRingOfPixelsItRunsThrough) {
+TEST(GdiPaint, ARectangleEdgeAtHalfPixelsIsTheRingOfPixelsItRunsThrough) {
   Canvas canvas(6, 5);
   const look::Colour red{255, 0, 0};
   paint(canvas, {look::Shape{look::Box{0.5, 0.5, 5, 4}, look::Form::Rect, 0, look::kNone, look::kNone, red, 1}}, {});
@@ -82,7 +77,7 @@ TEST_F(GdiPaint, ARectangleEdgeAtHalfPixelsIsTheRingOfPixelsItRunsThrough) {
     }
 }
 
-TEST_F(GdiPaint, ASmoothedShapeCoversWholePixelsInsideItAndItsGradientRunsTopToBottom) {
+TEST(GdiPaint, ASmoothedShapeCoversWholePixelsInsideItAndItsGradientRunsTopToBottom) {
   Canvas canvas(10, 10);
   const look::Colour top{0, 0, 200}, bottom{0, 0, 100};
   paint(canvas, {look::Shape{look::Box{0, 0, 10, 10}, look::Form::Rounded, 3, top, bottom, look::kNone, 1}}, {});
@@ -94,7 +89,22 @@ TEST_F(GdiPaint, ASmoothedShapeCoversWholePixelsInsideItAndItsGradientRunsTopToB
   EXPECT_NEAR(int(p[9 * 10 + 5] & 0xFF), 105, 3);
 }
 
-TEST_F(GdiPaint, ComposeKeepsOutOfItsHoles) {
+TEST(GdiPaint, AnOutlineCoversThePixelsItRunsThroughAndNothingInsideOrOutside) {
+  Canvas canvas(21, 11);
+  const look::Colour gold{255, 200, 0};
+  paint(canvas, {look::Shape{look::Box{0, 0, 21, 11}.inset(0.5), look::Form::Rounded, 4, look::kNone, look::kNone, gold, 1}},
+        {});
+  const std::uint32_t* p = canvas.pixels();
+  EXPECT_EQ(p[0 * 21 + 10], 0xFFFFC800u) << "the top edge, straight: solid";
+  EXPECT_EQ(p[5 * 21 + 0], 0xFFFFC800u) << "the left edge";
+  EXPECT_GT(p[1 * 21 + 1] >> 24, 0u) << "the corner's arc, smoothed";
+  EXPECT_LT(p[1 * 21 + 1] >> 24, 255u);
+  EXPECT_EQ(p[0], 0u) << "outside the corner";
+  for (int y = 2; y < 9; ++y)
+    for (int x = 2; x < 19; ++x) EXPECT_EQ(p[y * 21 + x], 0u) << "inside: " << x << "," << y;
+}
+
+TEST(GdiPaint, ComposeKeepsOutOfItsHoles) {
   Canvas target(4, 1), source(4, 1);
   std::fill(source.pixels(), source.pixels() + 4, 0xFF00FF00u);
   compose(target, source, 0, 0, RECT{0, 0, 4, 1}, {RECT{1, 0, 3, 1}});

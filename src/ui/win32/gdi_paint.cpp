@@ -1,7 +1,5 @@
 #include "ui/win32/gdi_paint.h"
 
-#include <gdiplus.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -12,13 +10,6 @@ namespace ui::win32 {
 
 using common::decode_for_size;
 using common::Image;
-
-PaintSession::PaintSession() {
-  Gdiplus::GdiplusStartupInput input;
-  Gdiplus::GdiplusStartup(&token_, &input, nullptr);
-}
-
-PaintSession::~PaintSession() { Gdiplus::GdiplusShutdown(token_); }
 
 // ---------------------------------------------------------------- text
 
@@ -204,32 +195,6 @@ inline std::uint32_t premultiplied(look::Colour c, std::uint32_t coverage = 255)
   return a << 24 | div255(c.r * a) << 16 | div255(c.g * a) << 8 | div255(c.b * a);
 }
 
-Gdiplus::RectF grect(const look::Box& b) {
-  return Gdiplus::RectF(static_cast<Gdiplus::REAL>(b.x), static_cast<Gdiplus::REAL>(b.y),
-                        static_cast<Gdiplus::REAL>(b.width), static_cast<Gdiplus::REAL>(b.height));
-}
-
-void rounded_path(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, double radius) {
-  const Gdiplus::REAL d = static_cast<Gdiplus::REAL>(std::min({2 * radius, double(r.Width), double(r.Height)}));
-  if (d <= 0) {
-    path.AddRectangle(r);
-    return;
-  }
-  path.AddArc(r.X, r.Y, d, d, 180, 90);
-  path.AddArc(r.X + r.Width - d, r.Y, d, d, 270, 90);
-  path.AddArc(r.X + r.Width - d, r.Y + r.Height - d, d, d, 0, 90);
-  path.AddArc(r.X, r.Y + r.Height - d, d, d, 90, 90);
-  path.CloseFigure();
-}
-
-// Pixel edges at whole coordinates, as the look counts them: a line at .5 runs through a pixel's
-// centre. GDI+ puts pixel centres on whole coordinates by default; the drawing moves by half a
-// pixel instead of asking for the half-pixel offset mode, which not every GDI+ honours.
-void pixel_edges(Gdiplus::Graphics& g) {
-  g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
-  g.TranslateTransform(-0.5f, -0.5f);
-}
-
 // Signed distances to outlines (negative inside), in the look's pixel coordinates.
 double rounded_distance(const look::Box& b, double radius, double x, double y) {
   const double r = std::clamp(radius, 0.0, std::min(b.width, b.height) / 2);
@@ -299,66 +264,55 @@ struct Painter {
       }
       return;
     }
-    Gdiplus::GraphicsPath path;
-    const Gdiplus::RectF r = grect(s.box);
-    if (s.form == look::Form::Ellipse)
-      path.AddEllipse(r);
-    else
-      rounded_path(path, r, s.radius);
+    auto distance = [&](double x, double y) {
+      return s.form == look::Form::Ellipse ? ellipse_distance(s.box, x, y) : rounded_distance(s.box, s.radius, x, y);
+    };
     if (filled) {
-      // The shape's coverage, smoothed, in a mask; its colour laid through the mask row by row, so
-      // a gradient runs exactly from the top of the shape (its edge included) to its bottom.
-      Canvas mask(canvas.width(), canvas.height(), false);
-      {
-        Gdiplus::Bitmap bitmap(mask.width(), mask.height(), mask.width() * 4, PixelFormat32bppPARGB,
-                               reinterpret_cast<BYTE*>(mask.pixels()));
-        Gdiplus::Graphics m(&bitmap);
-        m.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-        pixel_edges(m);
-        Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
-        m.FillPath(&white, &path);
-        m.Flush(Gdiplus::FlushIntentionSync);
-      }
+      // Each pixel covered as far as the outline lies beyond its centre (half a pixel either side
+      // smooths the edge); the colour runs from the top of the shape, its edge included, to its bottom.
       const double half = s.edge.visible() ? s.edge_width / 2 : 0;
       const double from = s.box.y - half, span = std::max(1.0, s.box.height + 2 * half);
-      const int top = std::max(0, static_cast<int>(std::floor(s.box.y - half)));
-      const int bottom = std::min(canvas.height(), static_cast<int>(std::ceil(s.box.y + s.box.height + half)));
-      const int left = std::max(0, static_cast<int>(std::floor(s.box.x - half)));
-      const int right = std::min(canvas.width(), static_cast<int>(std::ceil(s.box.x + s.box.width + half)));
+      const int top = std::max(0, static_cast<int>(std::floor(s.box.y)));
+      const int bottom = std::min(canvas.height(), static_cast<int>(std::ceil(s.box.y + s.box.height)));
+      const int left = std::max(0, static_cast<int>(std::floor(s.box.x)));
+      const int right = std::min(canvas.width(), static_cast<int>(std::ceil(s.box.x + s.box.width)));
       for (int y = top; y < bottom; ++y) {
         const double t = std::clamp((y + 0.5 - from) / span, 0.0, 1.0);
         const look::Colour c{static_cast<std::uint8_t>(std::lround(s.top.r + (s.bottom.r - s.top.r) * t)),
                              static_cast<std::uint8_t>(std::lround(s.top.g + (s.bottom.g - s.top.g) * t)),
                              static_cast<std::uint8_t>(std::lround(s.top.b + (s.bottom.b - s.top.b) * t)),
                              static_cast<std::uint8_t>(std::lround(s.top.a + (s.bottom.a - s.top.a) * t))};
-        const std::uint32_t* m = mask.pixels() + std::size_t(y) * mask.width();
+        const std::uint32_t solid = premultiplied(c);
         std::uint32_t* row = canvas.pixels() + std::size_t(y) * canvas.width();
-        for (int x = left; x < right; ++x)
-          if (const std::uint32_t coverage = m[x] >> 24) row[x] = over(premultiplied(c, coverage), row[x]);
+        for (int x = left; x < right; ++x) {
+          const double coverage = std::clamp(0.5 - distance(x + 0.5, y + 0.5), 0.0, 1.0);
+          if (coverage >= 1)
+            row[x] = over(solid, row[x]);
+          else if (coverage > 0)
+            row[x] = over(premultiplied(c, static_cast<std::uint32_t>(std::lround(coverage * 255))), row[x]);
+        }
       }
     }
     if (s.edge.visible()) {
       const double half = s.edge_width / 2;
-      stroke(s.box.inset(-half - 1), s.edge, [&](double x, double y) {
-        const double d = s.form == look::Form::Ellipse ? ellipse_distance(s.box, x, y)
-                                                       : rounded_distance(s.box, s.radius, x, y);
-        return std::abs(d) <= half;
-      });
+      stroke(s.box.inset(-half - 1), s.edge, half, [&](double x, double y) { return std::abs(distance(x, y)); });
     }
   }
 
   void operator()(const look::Cross& c) {
     const double half = c.width / 2;
     const double x0 = c.box.x, y0 = c.box.y, x1 = c.box.x + c.box.width, y1 = c.box.y + c.box.height;
-    stroke(c.box.inset(-half - 1), c.colour, [&](double x, double y) {
-      return segment_distance(x, y, x0, y0, x1, y1) <= half || segment_distance(x, y, x1, y0, x0, y1) <= half;
+    stroke(c.box.inset(-half - 1), c.colour, half, [&](double x, double y) {
+      return std::min(segment_distance(x, y, x0, y0, x1, y1), segment_distance(x, y, x1, y0, x0, y1));
     });
   }
 
-  // A stroke laid in `colour` over the pixels of `bounds`, each covered as far as `inside` holds at
-  // 4x4 points spread over it: smoothed alike on every GDI+ (Wine's draws its pens unsmoothed).
-  template <class Inside>
-  void stroke(const look::Box& bounds, look::Colour colour, Inside inside) {
+  // A line `half` wide either side of where `distance` is 0, laid in `colour` over the pixels of
+  // `bounds`: each pixel near it covered as far as the line holds 4x4 points spread over the pixel.
+  // `distance` grows no faster than the distance itself, so a pixel whose centre lies more than
+  // half a diagonal beyond the line is passed over unsampled.
+  template <class Distance>
+  void stroke(const look::Box& bounds, look::Colour colour, double half, Distance distance) {
     const int top = std::max(0, static_cast<int>(std::floor(bounds.y)));
     const int bottom = std::min(canvas.height(), static_cast<int>(std::ceil(bounds.y + bounds.height)));
     const int left = std::max(0, static_cast<int>(std::floor(bounds.x)));
@@ -366,9 +320,10 @@ struct Painter {
     for (int y = top; y < bottom; ++y) {
       std::uint32_t* row = canvas.pixels() + std::size_t(y) * canvas.width();
       for (int x = left; x < right; ++x) {
+        if (distance(x + 0.5, y + 0.5) > half + 0.71) continue;
         int hits = 0;
         for (int sy = 0; sy < 4; ++sy)
-          for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) ? 1 : 0;
+          for (int sx = 0; sx < 4; ++sx) hits += distance(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) <= half ? 1 : 0;
         if (hits) row[x] = over(premultiplied(colour, static_cast<std::uint32_t>(hits * 255 / 16)), row[x]);
       }
     }
@@ -501,37 +456,55 @@ Pixels decode(const PictureBytes& bytes) { return premultiply(decode_for_size(by
 namespace {
 
 // How each pixel of one axis of a stretched picture mixes the source's pixels: shrinking averages
-// the span of source pixels it covers, growing blends the two nearest source pixels.
+// the span of source pixels it covers, growing blends the two nearest source pixels. Weights are
+// whole 4096ths that sum to exactly 4096, so a flat colour stays exactly that colour.
+constexpr int kWeightBits = 12;
+
 struct Taps {
-  int first = 0;
-  std::vector<float> weights;
+  std::vector<int> first;                 // per output pixel: the first source pixel it takes
+  std::vector<std::size_t> begin;         // per output pixel and one more: where its weights start
+  std::vector<std::uint32_t> weights;     // of the first source pixel and those after it
 };
 
-std::vector<Taps> taps(int from, int to) {
-  std::vector<Taps> out(static_cast<std::size_t>(to));
+Taps taps(int from, int to) {
+  Taps t;
+  t.first.resize(static_cast<std::size_t>(to));
+  t.begin.resize(static_cast<std::size_t>(to) + 1);
   const double scale = double(from) / to;
+  std::vector<double> w;
   for (int o = 0; o < to; ++o) {
-    Taps& t = out[static_cast<std::size_t>(o)];
+    w.clear();
+    int first = 0;
     if (scale > 1) {
       const double a = o * scale, b = a + scale;
-      t.first = static_cast<int>(std::floor(a));
+      first = static_cast<int>(std::floor(a));
       const int last = std::min(from - 1, static_cast<int>(std::ceil(b)) - 1);
-      for (int i = t.first; i <= last; ++i)
-        t.weights.push_back(static_cast<float>((std::min(b, i + 1.0) - std::max(a, double(i))) / scale));
+      for (int i = first; i <= last; ++i) w.push_back((std::min(b, i + 1.0) - std::max(a, double(i))) / scale);
     } else {
       const double c = (o + 0.5) * scale - 0.5;
       const int i0 = static_cast<int>(std::floor(c));
-      const float f = static_cast<float>(c - i0);
-      if (i0 < 0) {
-        t = {0, {1}};
-      } else if (i0 >= from - 1) {
-        t = {from - 1, {1}};
+      if (i0 < 0 || i0 >= from - 1) {
+        first = std::clamp(i0, 0, from - 1);
+        w = {1};
       } else {
-        t = {i0, {1 - f, f}};
+        first = i0;
+        w = {1 - (c - i0), c - i0};
       }
     }
+    t.first[static_cast<std::size_t>(o)] = first;
+    t.begin[static_cast<std::size_t>(o)] = t.weights.size();
+    // Each weight rounded from the running total, so the rounding errors do not add up.
+    double total = 0;
+    std::uint32_t given = 0;
+    for (const double x : w) {
+      total += x;
+      const auto upto = static_cast<std::uint32_t>(std::lround(total * (1 << kWeightBits)));
+      t.weights.push_back(upto - std::min(upto, given));
+      given = std::max(upto, given);
+    }
   }
-  return out;
+  t.begin[static_cast<std::size_t>(to)] = t.weights.size();
+  return t;
 }
 
 }  // namespace
@@ -540,41 +513,55 @@ Pixels stretch(const Pixels& source, int width, int height) {
   Pixels out;
   if (source.empty() || width <= 0 || height <= 0) return out;
   if (source.width == width && source.height == height) return source;
-  // Premultiplied channels, so a transparent pixel lends no colour to its neighbours.
-  const std::vector<Taps> across = taps(source.width, width), down = taps(source.height, height);
-  std::vector<float> rows(std::size_t(width) * source.height * 4);
+  // Premultiplied channels, so a transparent pixel lends no colour to its neighbours. Across
+  // first, each channel kept with 8 bits below its unit; then down, row by row.
+  const Taps across = taps(source.width, width), down = taps(source.height, height);
+  const std::size_t channels = std::size_t(width) * 4;
+  std::vector<std::uint16_t> rows(channels * std::size_t(source.height));
   for (int y = 0; y < source.height; ++y) {
     const std::uint32_t* src = source.data.data() + std::size_t(y) * source.width;
-    float* dst = rows.data() + std::size_t(y) * width * 4;
-    for (int x = 0; x < width; ++x) {
-      const Taps& t = across[static_cast<std::size_t>(x)];
-      float c[4] = {0, 0, 0, 0};
-      for (std::size_t k = 0; k < t.weights.size(); ++k) {
-        const std::uint32_t p = src[t.first + static_cast<int>(k)];
-        for (int ch = 0; ch < 4; ++ch) c[ch] += t.weights[k] * float((p >> (8 * ch)) & 0xFF);
+    std::uint16_t* dst = rows.data() + std::size_t(y) * channels;
+    for (std::size_t x = 0; x < std::size_t(width); ++x, dst += 4) {
+      std::uint32_t b = 0, g = 0, r = 0, a = 0;
+      const std::uint32_t* p = src + across.first[x];
+      for (std::size_t k = across.begin[x]; k < across.begin[x + 1]; ++k, ++p) {
+        const std::uint32_t w = across.weights[k];
+        b += w * (*p & 0xFF);
+        g += w * ((*p >> 8) & 0xFF);
+        r += w * ((*p >> 16) & 0xFF);
+        a += w * (*p >> 24);
       }
-      for (int ch = 0; ch < 4; ++ch) dst[x * 4 + ch] = c[ch];
+      constexpr int kDrop = kWeightBits - 8;
+      dst[0] = static_cast<std::uint16_t>((b + 8) >> kDrop);
+      dst[1] = static_cast<std::uint16_t>((g + 8) >> kDrop);
+      dst[2] = static_cast<std::uint16_t>((r + 8) >> kDrop);
+      dst[3] = static_cast<std::uint16_t>((a + 8) >> kDrop);
     }
   }
   out.width = width;
   out.height = height;
   out.data.resize(std::size_t(width) * height);
-  for (int y = 0; y < height; ++y) {
-    const Taps& t = down[static_cast<std::size_t>(y)];
-    for (int x = 0; x < width; ++x) {
-      float c[4] = {0, 0, 0, 0};
-      for (std::size_t k = 0; k < t.weights.size(); ++k) {
-        const float* p = rows.data() + (std::size_t(t.first) + k) * width * 4 + std::size_t(x) * 4;
-        for (int ch = 0; ch < 4; ++ch) c[ch] += t.weights[k] * p[ch];
+  std::vector<std::uint32_t> sum(channels);
+  constexpr int kShift = kWeightBits + 8;
+  for (std::size_t y = 0; y < std::size_t(height); ++y) {
+    std::fill(sum.begin(), sum.end(), 0u);
+    const std::uint16_t* row = rows.data() + std::size_t(down.first[y]) * channels;
+    for (std::size_t k = down.begin[y]; k < down.begin[y + 1]; ++k, row += channels) {
+      const std::uint32_t w = down.weights[k];
+      for (std::size_t j = 0; j < channels; j += 4) {  // a pixel at a time: its channels side by side
+        sum[j] += w * row[j];
+        sum[j + 1] += w * row[j + 1];
+        sum[j + 2] += w * row[j + 2];
+        sum[j + 3] += w * row[j + 3];
       }
-      std::uint32_t v = 0;
-      for (int ch = 0; ch < 4; ++ch)
-        v |= std::uint32_t(std::clamp(static_cast<int>(std::lround(c[ch])), 0, 255)) << (8 * ch);
+    }
+    std::uint32_t* dst = out.data.data() + y * std::size_t(width);
+    for (std::size_t x = 0; x < std::size_t(width); ++x) {
+      std::uint32_t ch[4];
+      for (int i = 0; i < 4; ++i) ch[i] = std::min<std::uint32_t>((sum[x * 4 + i] + (1u << (kShift - 1))) >> kShift, 255);
       // Rounding may leave a channel a little above its alpha: keep the pixel premultiplied.
-      const std::uint32_t a = v >> 24;
-      for (int ch = 0; ch < 3; ++ch)
-        if (((v >> (8 * ch)) & 0xFF) > a) v = (v & ~(0xFFu << (8 * ch))) | (a << (8 * ch));
-      out.data[std::size_t(y) * width + x] = v;
+      for (int i = 0; i < 3; ++i) ch[i] = std::min(ch[i], ch[3]);
+      dst[x] = ch[3] << 24 | ch[2] << 16 | ch[1] << 8 | ch[0];
     }
   }
   return out;

@@ -1,7 +1,7 @@
 #pragma once
 // The kit on GDI: text in the layer's UTF-8 and back, fonts, line layout, a canvas of premultiplied
-// pixels that the look's steps are painted on (GDI+ for smoothed shapes, GDI for text), and the
-// cache of decoded, scaled pictures.
+// pixels that the look's steps are painted on (shapes smoothed here, text by GDI), and the cache of
+// decoded, scaled pictures.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,18 +17,6 @@
 #include <windows.h>
 
 namespace ui::win32 {
-
-// GDI+ started for as long as it lives: one is alive wherever the look is painted.
-class PaintSession {
- public:
-  PaintSession();
-  ~PaintSession();
-  PaintSession(const PaintSession&) = delete;
-  PaintSession& operator=(const PaintSession&) = delete;
-
- private:
-  ULONG_PTR token_ = 0;
-};
 
 // UTF-8 to UTF-16 and back; the layer's line breaks (CRLF) stay as they are.
 std::wstring wide(std::string_view utf8);
@@ -57,7 +45,7 @@ bool may_break_between(wchar_t before, wchar_t after);
 class Canvas {
  public:
   // `gdi`: the pixels are a DIB section selected into a memory DC (for GDI's text, BitBlt and
-  // layered windows); otherwise plain memory, which GDI+ and the look's own steps paint on alone.
+  // layered windows); otherwise plain memory, which the look's own steps paint on alone.
   Canvas(int width, int height, bool gdi = true);
   ~Canvas();
   Canvas(const Canvas&) = delete;

@@ -1,6 +1,7 @@
 #include "ui/win32/win32_backend.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/win32/win32_window.h"
 
@@ -75,7 +76,8 @@ class TipWindow {
 
 // ---------------------------------------------------------------- the backend
 
-Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
+Win32Backend::Win32Backend(HINSTANCE instance, std::string exe_icon)
+    : instance_(instance), exe_icon_(std::move(exe_icon)) {
   Win32Window::register_classes(instance);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +19,10 @@ class TipWindow;
 
 class Win32Backend : public Backend {
  public:
-  explicit Win32Backend(HINSTANCE instance);
+  // `exe_icon`: the template icon the program carries as its own icon (resource 1). A window with
+  // that icon shows the class's icon, which the system reads from the program once; only a window
+  // with another icon has its own set.
+  explicit Win32Backend(HINSTANCE instance, std::string exe_icon = {});
   ~Win32Backend() override;
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
@@ -47,6 +51,7 @@ class Win32Backend : public Backend {
   // The native window of a loaded window (nullptr when not loaded).
   HWND hwnd(std::string_view window) const;
   HINSTANCE instance() const { return instance_; }
+  const std::string& exe_icon() const { return exe_icon_; }
   Ui* ui() const { return ui_; }
   PictureCache& pictures() { return pictures_; }
   // Activates a window once the message it is handling has returned and the layer has settled
@@ -60,7 +65,7 @@ class Win32Backend : public Backend {
   void bury_dead();
 
   HINSTANCE instance_;
-  PaintSession paint_session_;
+  std::string exe_icon_;
   HWND messages_ = nullptr;  // a message-only window: wake-ups, the tip's tick, late activation
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::vector<std::unique_ptr<Win32Window>> windows_;  // alive

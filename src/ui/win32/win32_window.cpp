@@ -84,7 +84,8 @@ Win32Window::Win32Window(Win32Backend& backend, WindowState& w, HWND owner)
   if (w.modal) opened_from_ = GetActiveWindow();
   hwnd_ = CreateWindowExW(ex, kWindowClass, title.c_str(), style, w.x, w.y, std::max(1, w.width),
                           std::max(1, w.height), owner, nullptr, backend.instance(), this);
-  if (!t.icon_path.empty()) {
+  // Setting an icon costs a round trip to the desktop per window: the program's own stands as it is.
+  if (!t.icon_path.empty() && t.icon_path != backend.exe_icon()) {
     if (HICON big = icon_for(t.icon_path, GetSystemMetrics(SM_CXICON))) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, (LPARAM)big);
     if (HICON small = icon_for(t.icon_path, GetSystemMetrics(SM_CXSMICON)))
       SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, (LPARAM)small);
