@@ -117,7 +117,7 @@ HWND Win32Backend::hwnd(std::string_view window) const {
 void Win32Backend::window_built(WindowState& w) {
   HWND owner = nullptr;
   if (!w.owner.empty())
-    if (const WindowState* o = ui_->window(w.owner); o && o->native) owner = native(*o)->hwnd();
+    if (const WindowState* o = ui_->window(w.owner); o && o->native) owner = native(*o)->realize();
   auto window = std::make_unique<Win32Window>(*this, w, owner);
   w.native = window.get();
   windows_.push_back(std::move(window));
@@ -281,7 +281,8 @@ void Win32Backend::shutdown() {
   ended_ = true;
   KillTimer(messages_, kTipTimer);
   if (tip_) tip_->hide();
-  for (auto& w : windows_) ShowWindow(w->hwnd(), SW_HIDE);
+  for (auto& w : windows_)
+    if (w->hwnd()) ShowWindow(w->hwnd(), SW_HIDE);
 }
 
 }  // namespace ui::win32

@@ -48,7 +48,7 @@ class Win32Backend : public Backend {
   int message_box(const std::string& text, unsigned flags, const std::string& title) override;
   void shutdown() override;
 
-  // The native window of a loaded window (nullptr when not loaded).
+  // The native window of a loaded window (nullptr when not loaded or not made yet).
   HWND hwnd(std::string_view window) const;
   HINSTANCE instance() const { return instance_; }
   const std::string& exe_icon() const { return exe_icon_; }

@@ -66,8 +66,17 @@ Win32Window::Win32Window(Win32Backend& backend, WindowState& w, HWND owner)
       movable_(w.tmpl->movable),
       skin_close_(w.tmpl->skin && w.tmpl->skin_close),
       background_(look::Colour::rgb(w.tmpl->background)),
-      skin_title_(display_text(w.tmpl->skin_title)) {
-  const WindowTemplate& t = *w.tmpl;
+      skin_title_(display_text(w.tmpl->skin_title)),
+      owner_(owner) {
+  if (w.modal) opened_from_ = GetActiveWindow();
+  build_controls(w);
+}
+
+HWND Win32Window::realize() {
+  if (hwnd_ || !live_) return hwnd_;
+  const WindowState* w = backend_.ui() ? backend_.ui()->window(name_) : nullptr;
+  if (!w) return nullptr;
+  const WindowTemplate& t = tmpl_;
   DWORD style = WS_POPUP | WS_CLIPCHILDREN;
   if (!frameless_) {
     style |= WS_CAPTION;
@@ -78,22 +87,23 @@ Win32Window::Win32Window(Win32Backend& backend, WindowState& w, HWND owner)
   // An owned window has no taskbar button of its own; an unowned one has one unless its template
   // keeps it out of the taskbar.
   DWORD ex = 0;
-  if (!owner) ex |= t.taskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
-  if (w.topmost) ex |= WS_EX_TOPMOST;
+  if (!owner_) ex |= t.taskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+  if (w->topmost) ex |= WS_EX_TOPMOST;
   const std::wstring title = t.caption.empty() ? std::wstring(L"青梧棋鉴") : display_text(t.caption);
-  if (w.modal) opened_from_ = GetActiveWindow();
-  hwnd_ = CreateWindowExW(ex, kWindowClass, title.c_str(), style, w.x, w.y, std::max(1, w.width),
-                          std::max(1, w.height), owner, nullptr, backend.instance(), this);
+  hwnd_ = CreateWindowExW(ex, kWindowClass, title.c_str(), style, w->x, w->y, std::max(1, w->width),
+                          std::max(1, w->height), owner_, nullptr, backend_.instance(), this);
+  if (!hwnd_) return nullptr;
   // Setting an icon costs a round trip to the desktop per window: the program's own stands as it is.
-  if (!t.icon_path.empty() && t.icon_path != backend.exe_icon()) {
+  if (!t.icon_path.empty() && t.icon_path != backend_.exe_icon()) {
     if (HICON big = icon_for(t.icon_path, GetSystemMetrics(SM_CXICON))) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, (LPARAM)big);
     if (HICON small = icon_for(t.icon_path, GetSystemMetrics(SM_CXSMICON)))
       SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, (LPARAM)small);
   }
-  build_controls(w);
-  sync_geometry(w);
-  enabled_ = w.enabled;
-  EnableWindow(hwnd_, w.enabled);
+  make_edits();
+  sync_geometry(*w);
+  enabled_ = w->enabled;
+  EnableWindow(hwnd_, w->enabled);
+  return hwnd_;
 }
 
 Win32Window::~Win32Window() {
@@ -133,6 +143,9 @@ void Win32Window::build_controls(WindowState& w) {
       }
   }
   order_controls();
+}
+
+void Win32Window::make_edits() {
   for (Control& c : controls_) {
     if (!c.tmpl->info().edit()) continue;
     const look::EditLook e = look::edit(*c.tmpl);
@@ -300,7 +313,7 @@ void Win32Window::typed(Control& c) {
 }
 
 void Win32Window::invalidate_control(int i) {
-  if (i < 0) return;
+  if (i < 0 || !hwnd_) return;
   const RECT r = visible_rect(static_cast<std::size_t>(i));
   if (!empty(r)) InvalidateRect(hwnd_, &r, FALSE);
 }
@@ -308,6 +321,7 @@ void Win32Window::invalidate_control(int i) {
 void Win32Window::sync_control(const ControlState& s, Prop p) {
   if (!s.native) return;
   Control& c = *static_cast<Control*>(s.native);
+  if (!hwnd_) return;  // made from the state as it then stands
   switch (p) {
     case Prop::Left:
     case Prop::Top:
@@ -338,6 +352,7 @@ void Win32Window::sync_control(const ControlState& s, Prop p) {
 // ---------------------------------------------------------------- the window
 
 void Win32Window::sync_geometry(const WindowState& w) {
+  if (!hwnd_) return;
   // x, y, width and height are the outer geometry, frame included.
   applying_ = true;
   MoveWindow(hwnd_, w.x, w.y, std::max(1, w.width), std::max(1, w.height), TRUE);
@@ -347,6 +362,7 @@ void Win32Window::sync_geometry(const WindowState& w) {
 }
 
 void Win32Window::sync_state(const WindowState& w) {
+  if (!hwnd_) return;
   if (w.enabled != enabled_) {
     // A modal window opened or closed: only the input changes.
     enabled_ = w.enabled;
@@ -359,9 +375,10 @@ void Win32Window::sync_state(const WindowState& w) {
 
 void Win32Window::sync_shown(const WindowState& w) {
   if (w.visible) {
+    if (!realize()) return;
     sync_geometry(w);
     ShowWindow(hwnd_, SW_SHOW);
-  } else {
+  } else if (hwnd_) {
     ShowWindow(hwnd_, SW_HIDE);
   }
 }
@@ -369,16 +386,20 @@ void Win32Window::sync_shown(const WindowState& w) {
 void Win32Window::close_now() {
   live_ = false;
   hover_.clear();
-  if (pressed_ >= 0 && GetCapture() == hwnd_) ReleaseCapture();
-  ShowWindow(hwnd_, SW_HIDE);
+  if (hwnd_) {
+    if (pressed_ >= 0 && GetCapture() == hwnd_) ReleaseCapture();
+    ShowWindow(hwnd_, SW_HIDE);
+  }
   // A modal window gives the activation back to the window it was opened from, as the system's
   // own modal windows do.
   if (opened_from_) backend_.activate_later(opened_from_);
   for (Control& c : controls_) c.picture.reset();
   backend_.pictures().release_unheld();
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-  DestroyWindow(hwnd_);
-  hwnd_ = nullptr;
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
+  }
 }
 
 void Win32Window::report_position() {

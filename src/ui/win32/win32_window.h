@@ -16,7 +16,9 @@ class Win32Backend;
 
 class Win32Window : public NativeWindow {
  public:
-  // Creates the native window, hidden, and links the state to it and each control to its object.
+  // Links the state to this window and each control to its object. The native window is made
+  // when the window first shows or owns another (making one costs round trips to the desktop, and
+  // a window may wait hidden); until then the state is only kept, and the window is made from it.
   Win32Window(Win32Backend& backend, WindowState& w, HWND owner);
   ~Win32Window();
   Win32Window(const Win32Window&) = delete;
@@ -24,7 +26,9 @@ class Win32Window : public NativeWindow {
 
   static void register_classes(HINSTANCE instance);
 
-  HWND hwnd() const { return hwnd_; }
+  HWND hwnd() const { return hwnd_; }  // nullptr until made
+  // Makes the native window, hidden, if it is not made yet; nullptr once closed.
+  HWND realize();
   const std::string& name() const { return name_; }
   bool busy() const { return busy_ > 0; }
 
@@ -54,6 +58,7 @@ class Win32Window : public NativeWindow {
 
   Ui* ui();
   void build_controls(WindowState& w);
+  void make_edits();
   void order_controls();
   RECT control_rect(std::size_t i) const;  // in the client area
   RECT visible_rect(std::size_t i) const;  // clipped by its parents; empty when not on screen
@@ -82,6 +87,7 @@ class Win32Window : public NativeWindow {
   const bool frameless_, movable_, skin_close_;
   const look::Colour background_;
   const std::wstring skin_title_;
+  const HWND owner_;
   HWND hwnd_ = nullptr;
   std::vector<Control> controls_;    // template order; never grows once built (the state links here)
   std::vector<std::size_t> order_;   // paint order, bottom first
