@@ -417,6 +417,29 @@ TEST_P(WineDesktop, StartUpShowsFourNoticesThenTheBarAndTheAppeal) {
       << "client area " << client << ", the window manager's frame " << outer(donation);
 }
 
+TEST_P(WineDesktop, TheAppealIsTheActiveWindowWhenStartUpEnds) {
+  // The bar shows after the appeal and behind it, without taking the activation (the Windows
+  // suite checks those calls: Win32Windows.*). Under Wine the window manager undoes that: Wine gives
+  // every window of a process one user time, so openbox focuses each window mapped just after the
+  // user acted, and Wine activates the window the window manager focuses.
+  if (GetParam() == Kind::Wine) GTEST_SKIP() << "Wine activates the window openbox focuses as it maps";
+  ASSERT_TRUE(start());
+  const XWindow bar = start_up();
+  ASSERT_NE(bar, 0u);
+  const XWindow donation = appeal();
+  ASSERT_NE(donation, 0u);
+  EXPECT_TRUE(desktop::wait_for([&] { return x().window_property(x().root(), "_NET_ACTIVE_WINDOW") == donation; }))
+      << "the appeal active";
+  const std::vector<unsigned long> stacking = x().items(x().root(), "_NET_CLIENT_LIST_STACKING", "WINDOW");
+  const auto at = [&](XWindow w) { return std::find(stacking.begin(), stacking.end(), w) - stacking.begin(); };
+  EXPECT_GT(at(donation), at(bar)) << "the appeal over the bar";
+  // Alt+F4 meant for the appeal closes the appeal, and the bar stays.
+  key("F4", "Alt_L");
+  EXPECT_TRUE(gone(donation));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(shown(of("MainBar")), bar);
+}
+
 TEST_P(WineDesktop, OwnedPanelsAreTransientForTheBarAndOutOfTheTaskbar) {
   ASSERT_TRUE(start());
   const XWindow bar = start_up();

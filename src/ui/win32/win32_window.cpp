@@ -377,7 +377,18 @@ void Win32Window::sync_shown(const WindowState& w) {
   if (w.visible) {
     if (!realize()) return;
     sync_geometry(w);
-    ShowWindow(hwnd_, SW_SHOW);
+    const HWND active = GetActiveWindow();
+    if (!w.show_inactive) {
+      ShowWindow(hwnd_, SW_SHOW);
+    } else if (active && active != hwnd_) {
+      // Another window keeps the activation: this one comes up just behind it, not over it. Behind
+      // a window that is not top-most a top-most one would lose its state: it then keeps its place.
+      UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+      if (w.topmost && !(GetWindowLongW(active, GWL_EXSTYLE) & WS_EX_TOPMOST)) flags |= SWP_NOZORDER;
+      SetWindowPos(hwnd_, active, 0, 0, 0, 0, flags);
+    } else {
+      ShowWindow(hwnd_, SW_SHOWNA);
+    }
   } else if (hwnd_) {
     ShowWindow(hwnd_, SW_HIDE);
   }
