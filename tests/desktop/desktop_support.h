@@ -84,6 +84,23 @@ inline std::optional<int> exit_code(pid_t& program, std::chrono::milliseconds li
 // The screen every desktop test runs on.
 inline constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 
+// Starts an X server of that screen on a display number nobody uses, told by the server once it
+// listens: the display's name (":N"), or nothing when it did not start.
+inline std::optional<std::string> start_xvfb(pid_t& xvfb) {
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp"},
+               {}, nullptr, fds[1]);
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) return std::nullopt;
+  return ":" + number;
+}
+
 // Where the program's windows stand, wherever it runs.
 // Where a control's centre is on screen, for its window's template and the window's place; nothing
 // when the template has no such control.

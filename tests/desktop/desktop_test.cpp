@@ -60,18 +60,9 @@ class Desktop : public ::testing::TestWithParam<Wm>, protected desktop::User {
   void SetUp() override {
     std::setlocale(LC_CTYPE, "C.UTF-8");
 
-    // A display number nobody uses, told by the server once it listens.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
-                  {}, nullptr, fds[1]);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start (is the xvfb package installed?)";
-    display_ = ":" + number;
+    const std::optional<std::string> display = desktop::start_xvfb(xvfb_);
+    ASSERT_TRUE(display) << "Xvfb did not start (is the xvfb package installed?)";
+    display_ = *display;
     x_ = std::make_unique<desktop::XDisplay>(display_);
     ASSERT_TRUE(x_->open());
     act_on(*x_);

@@ -149,19 +149,9 @@ class Session {
  public:
   Session(Kind kind, bool loopback_guestbook = false) : kind_(kind) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    xvfb_ = desktop::spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                            std::to_string(desktop::kScreenWidth) + "x" + std::to_string(desktop::kScreenHeight) + "x24",
-                            "-nolisten", "tcp"},
-                           {}, nullptr, fds[1]);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return;
-    display_ = ":" + number;
+    const std::optional<std::string> display = desktop::start_xvfb(xvfb_);
+    if (!display) return;
+    display_ = *display;
     x_ = std::make_unique<desktop::XDisplay>(display_);
     if (!x_->open()) return;
 
