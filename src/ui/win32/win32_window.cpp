@@ -99,8 +99,7 @@ HWND Win32Window::realize() {
     if (HICON small = icon_for(t.icon_path, GetSystemMetrics(SM_CXSMICON)))
       SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, (LPARAM)small);
   }
-  make_edits();
-  sync_geometry(*w);
+  make_edits();  // placed in the window as it was made
   enabled_ = w->enabled;
   EnableWindow(hwnd_, w->enabled);
   return hwnd_;
@@ -319,9 +318,8 @@ void Win32Window::invalidate_control(int i) {
 }
 
 void Win32Window::sync_control(const ControlState& s, Prop p) {
-  if (!s.native) return;
+  if (!s.native || !hwnd_) return;  // a window not made yet is made from the state as it then stands
   Control& c = *static_cast<Control*>(s.native);
-  if (!hwnd_) return;  // made from the state as it then stands
   switch (p) {
     case Prop::Left:
     case Prop::Top:
@@ -377,7 +375,7 @@ void Win32Window::sync_shown(const WindowState& w) {
   if (w.visible) {
     if (!realize()) return;
     sync_geometry(w);
-    const HWND active = GetActiveWindow();
+    const HWND active = w.show_inactive ? GetActiveWindow() : nullptr;
     if (!w.show_inactive) {
       ShowWindow(hwnd_, SW_SHOW);
     } else if (active && active != hwnd_) {
