@@ -1,22 +1,24 @@
 #pragma once
-// The kit on GDI: text in the layer's UTF-8 and back, fonts, line layout, a canvas of premultiplied
-// pixels that the look's steps are painted on (shapes smoothed here, text by GDI), and the cache of
-// decoded, scaled pictures.
-#include <cstddef>
+// The kit on GDI: text in the layer's UTF-8 and back, fonts, text measured and drawn by GDI, the
+// DIB canvas that the look's steps are painted on (by the rasteriser, text by GDI), and icons.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "ui/look.h"
-#include "ui/shown_pictures.h"
+#include "ui/raster/canvas.h"
+#include "ui/raster/lines.h"
+#include "ui/raster/pictures.h"
 #include "ui/ui.h"
 // After the layer's headers: <windows.h> defines macros that share names with the layer's constants.
 #include <windows.h>
 
 namespace ui::win32 {
+
+using raster::Line;
+using raster::PictureCache;
+using raster::Pixels;
 
 // UTF-8 to UTF-16 and back; the layer's line breaks (CRLF) stay as they are.
 std::wstring wide(std::string_view utf8);
@@ -29,17 +31,9 @@ HFONT font(const common::Font& f, look::FontUnits units);
 // The font's line spacing in pixels.
 int line_height(HFONT font);
 
-// Where a text's lines break and how wide each is. Lines break at the text's own breaks and, when
-// `max_width` > 0, where the next word would pass it: after a space, or between Chinese characters
-// (never before closing punctuation nor after opening punctuation); a word wider than the line is
-// broken where it must.
-struct Line {
-  std::size_t begin = 0, end = 0;  // into the text
-  int width = 0;
-};
+// Where a text's lines break in the font selected into `dc` (raster::break_lines) and how wide
+// each is.
 std::vector<Line> layout(HDC dc, std::wstring_view text, int max_width);
-// Whether a line may break between `before` and `after`.
-bool may_break_between(wchar_t before, wchar_t after);
 
 // Premultiplied 32-bit pixels (0xAARRGGBB), top row first, also selectable into a GDI device context.
 class Canvas {
@@ -55,6 +49,9 @@ class Canvas {
   int height() const { return height_; }
   std::uint32_t* pixels() { return pixels_; }
   const std::uint32_t* pixels() const { return pixels_; }
+  // The pixels for the rasteriser, once GDI has finished drawing on them.
+  raster::Surface surface();
+  raster::View view() const;
   HDC dc() const { return dc_; }  // a memory DC holding the canvas; nullptr for plain memory
   void clear();
 
@@ -67,13 +64,6 @@ class Canvas {
   std::vector<std::uint32_t> memory_;  // the pixels of a plain canvas
 };
 
-// A picture at the size it is painted, premultiplied.
-struct Pixels {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> data;
-  bool empty() const { return data.empty(); }
-};
-
 // Paints the look's steps on the canvas; `text` and `picture` are what the steps' text and picture
 // stand for.
 void paint(Canvas& canvas, const look::Steps& steps, std::wstring_view text, const Pixels* picture = nullptr);
@@ -82,24 +72,7 @@ void paint(Canvas& canvas, const look::Steps& steps, std::wstring_view text, con
 // outside every rectangle of `holes`, all in the target's coordinates.
 void compose(Canvas& target, const Canvas& source, int x, int y, const RECT& clip, const std::vector<RECT>& holes);
 
-// The decoded picture, full size, premultiplied; empty for empty or undecodable bytes.
-Pixels decode(const PictureBytes& bytes);
-// A picture stretched to exactly width x height with a smoothing filter.
-Pixels stretch(const Pixels& source, int width, int height);
 // An icon from a picture (window icons); nullptr when it cannot be decoded.
 HICON icon(const PictureBytes& bytes);
-
-// Pictures as shown: each decoded when first painted, at the size it is painted, and kept only at
-// that size. One entry per picture and size.
-class PictureCache {
- public:
-  std::shared_ptr<const Pixels> scaled(const PictureBytes& bytes, int width, int height);
-  // Drops the large pictures no control holds any more.
-  void release_unheld();
-  std::size_t entries() const { return pictures_.entries(); }
-
- private:
-  ShownPictures<std::shared_ptr<const Pixels>> pictures_;
-};
 
 }  // namespace ui::win32
