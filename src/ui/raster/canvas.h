@@ -18,6 +18,7 @@ struct Surface {
   int width = 0, height = 0;
   std::uint32_t* row(int y) const { return pixels + std::size_t(y) * std::size_t(width); }
 };
+// The same, read only.
 struct View {
   const std::uint32_t* pixels = nullptr;
   int width = 0, height = 0;
