@@ -651,6 +651,11 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       }
       keep_active_ = nullptr;
       break;
+    case WM_NCLBUTTONDOWN:
+      // A press already released (a tap, whose press and release come together) starts no drag:
+      // the system's drag would follow the pointer with no button held until the next click.
+      if (wp == HTCAPTION && GetAsyncKeyState(VK_LBUTTON) >= 0) return 0;
+      break;
     case WM_NCLBUTTONDBLCLK:
       if (wp == HTCAPTION) return 0;  // a window of fixed size: no maximising from the drag area
       break;
