@@ -115,6 +115,8 @@ HWND Win32Backend::hwnd(std::string_view window) const {
 // ---------------------------------------------------------------- windows
 
 void Win32Backend::window_built(WindowState& w) {
+  if (!started_) start_window_ = w.tmpl->name;  // the first window the program loads
+  started_ = true;
   HWND owner = nullptr;
   if (!w.owner.empty())
     if (const WindowState* o = ui_->window(w.owner); o && o->native) owner = native(*o)->realize();
@@ -144,7 +146,14 @@ void Win32Backend::bury_dead() {
 }
 
 void Win32Backend::window_shown(WindowState& w) {
-  if (Win32Window* window = native(w)) window->sync_shown(w);
+  Win32Window* window = native(w);
+  if (!window) return;
+  window->sync_shown(w);
+  if (!w.visible) return;
+  // A window the system refused to make would be waited on unseen: the program cannot go on. Until
+  // the start window has shown, that is the start failing.
+  if (!window->hwnd()) ui_->fatal_fault(start_window_.empty() ? "载入窗口失败" : "载入启动窗口失败");
+  if (w.tmpl->name == start_window_) start_window_.clear();
 }
 
 void Win32Backend::window_geometry(WindowState& w) {
@@ -264,12 +273,30 @@ void Win32Backend::wake() {
 }
 
 int Win32Backend::message_box(const std::string& text, unsigned flags, const std::string& title) {
-  // The system's own box, its buttons in the user's language: task-modal (every window of the
-  // program waits for it) and above the program's always-on-top windows. When it goes, the window
-  // that was active before it is active again.
+  // The system's own box, its buttons in the user's language, above the program's always-on-top
+  // windows. It belongs to the window that is active as it opens: owned by it, the box stays above
+  // it whatever the window manager raises, and that window is active again when the box goes.
+  // Every other window of the program waits for it too, as for a task-modal box.
   const HWND before = GetActiveWindow();
-  const int id = MessageBoxW(nullptr, wide(text).c_str(), wide(title).c_str(),
-                             (flags & 0xFF) | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND);
+  struct Waiting {
+    HWND owner;
+    std::vector<HWND> windows;
+  } waiting{before, {}};
+  if (before) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) -> BOOL {
+          auto* w = reinterpret_cast<Waiting*>(lp);
+          if (h != w->owner && IsWindowVisible(h) && IsWindowEnabled(h)) w->windows.push_back(h);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&waiting));
+    for (HWND h : waiting.windows) EnableWindow(h, FALSE);
+  }
+  const int id = MessageBoxW(before, wide(text).c_str(), wide(title).c_str(),
+                             (flags & 0xFF) | (before ? MB_APPLMODAL : MB_TASKMODAL) | MB_TOPMOST | MB_SETFOREGROUND);
+  for (HWND h : waiting.windows)
+    if (IsWindow(h)) EnableWindow(h, TRUE);
   if (before && IsWindow(before) && IsWindowVisible(before) && IsWindowEnabled(before)) SetForegroundWindow(before);
   // IDOK .. IDNO are 1 .. 7; the layer counts its results from 0 in the same order.
   if (id >= IDOK && id <= IDNO) return id - IDOK;

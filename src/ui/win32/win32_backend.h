@@ -75,6 +75,8 @@ class Win32Backend : public Backend {
   bool tip_wanted_ = false, tip_ticking_ = false;
   bool pending_posted_ = false;
   bool ended_ = false;
+  bool started_ = false;
+  std::string start_window_;  // until it has shown
 };
 
 }  // namespace ui::win32

@@ -40,6 +40,15 @@ HICON icon_for(const std::string& path, int pixels) {
 
 COLORREF colorref(look::Colour c) { return RGB(c.r, c.g, c.b); }
 
+// Raises `upper` over `lower` where a window manager raised `lower` behind the system's back: put
+// below it first, so the system sees a change and raises it on the screen too (Wine passes only
+// a raise to the top on to the window manager).
+void raise_over(HWND upper, HWND lower) {
+  constexpr UINT kRestack = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  SetWindowPos(upper, lower, 0, 0, 0, 0, kRestack);
+  SetWindowPos(upper, HWND_TOP, 0, 0, 0, 0, kRestack);
+}
+
 // Where an edit box's text starts inside its edge and padding: a line box keeps 2 pixels more at
 // each side, a box of many lines 4 all round, as the Linux program's boxes lay out their text.
 constexpr int kLineMargin = 2;
@@ -155,6 +164,7 @@ void Win32Window::make_edits() {
     SendMessageW(c.edit, WM_SETFONT, (WPARAM)font(c.tmpl->font, look::font_units(c.tmpl->kind)), FALSE);
     const int margin = e.pad_x + (e.multiline ? 0 : kLineMargin);
     SendMessageW(c.edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+    SendMessageW(c.edit, EM_SETLIMITTEXT, kEditBoxCapacity, 0);
     SetWindowLongPtrW(c.edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     WNDPROC old = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(c.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Window::edit_window_proc)));
@@ -383,6 +393,7 @@ void Win32Window::sync_shown(const WindowState& w) {
       // a window that is not top-most a top-most one would lose its state: it then keeps its place.
       UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
       if (w.topmost && !(GetWindowLongW(active, GWL_EXSTYLE) & WS_EX_TOPMOST)) flags |= SWP_NOZORDER;
+      keep_active_ = active;
       SetWindowPos(hwnd_, active, 0, 0, 0, 0, flags);
     } else {
       ShowWindow(hwnd_, SW_SHOWNA);
@@ -566,12 +577,22 @@ LRESULT CALLBACK Win32Window::edit_window_proc(HWND h, UINT msg, WPARAM wp, LPAR
       case WM_KEYDOWN:
         if (wp == VK_ESCAPE) {
           if (Ui* u = self->ui()) u->press_escape(self->name_);
+        } else if (wp == VK_TAB) {
+          // Tab moves to the window's next edit box (Shift+Tab the one before), as in a dialog.
+          std::vector<HWND> boxes;
+          for (const Control& c : self->controls_)
+            if (c.edit && IsWindowVisible(c.edit) && IsWindowEnabled(c.edit)) boxes.push_back(c.edit);
+          const auto at = std::find(boxes.begin(), boxes.end(), h);
+          if (at != boxes.end() && boxes.size() > 1) {
+            const std::size_t i = static_cast<std::size_t>(at - boxes.begin()), n = boxes.size();
+            SetFocus(boxes[(GetKeyState(VK_SHIFT) < 0 ? i + n - 1 : i + 1) % n]);
+          }
         } else {
           done = false;
         }
         break;
       case WM_CHAR:
-        done = wp == 27;  // Esc was the window's; the box would only beep
+        done = wp == 27 || wp == '\t';  // Esc and Tab were the window's; the box would beep or type
         break;
       case WM_MOUSEMOVE: {
         POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -610,6 +631,31 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (skin_close_ && contains(close_rect(), p) && control_at(p) < 0) return HTCLIENT;
       return takes_click_at(p) ? HTCLIENT : HTCAPTION;
     }
+    case WM_SETCURSOR:
+      // A press on this window while a modal one disables it: the window manager may have raised
+      // this one over the modal window, which comes back over it, as Windows brings it forward.
+      if (LOWORD(lp) == static_cast<WORD>(HTERROR) && HIWORD(lp) == WM_LBUTTONDOWN)
+        if (const HWND modal = GetActiveWindow(); modal && modal != hwnd_ && IsWindowEnabled(modal))
+          raise_over(modal, hwnd_);
+      break;
+    case WM_MOUSEACTIVATE:
+      // Shown behind a window that keeps the activation, this one is asked this as a window
+      // manager focuses it while it maps (under Wine, even more than once): only a press of the
+      // user's takes the activation from the window that keeps it.
+      if (keep_active_ && GetKeyState(VK_LBUTTON) >= 0 && IsWindowVisible(keep_active_) &&
+          IsWindowEnabled(keep_active_)) {
+        // The window manager raised this window as it focused it: the one that keeps the
+        // activation goes back over it.
+        raise_over(keep_active_, hwnd_);
+        return MA_NOACTIVATE;
+      }
+      keep_active_ = nullptr;
+      break;
+    case WM_NCLBUTTONDOWN:
+      // A press already released (a tap, whose press and release come together) starts no drag:
+      // the system's drag would follow the pointer with no button held until the next click.
+      if (wp == HTCAPTION && GetAsyncKeyState(VK_LBUTTON) >= 0) return 0;
+      break;
     case WM_NCLBUTTONDBLCLK:
       if (wp == HTCAPTION) return 0;  // a window of fixed size: no maximising from the drag area
       break;
@@ -652,6 +698,7 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_LBUTTONDOWN: {
+      keep_active_ = nullptr;  // the user has pressed on it: it may take the activation now
       const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       if (skin_close_ && contains(close_rect(), p) && control_at(p) < 0) {
         close_pressed_ = true;
@@ -711,6 +758,7 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_MOVE: report_position(); break;
     case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE) keep_active_ = nullptr;  // it has the activation now
       if (LOWORD(wp) == WA_INACTIVE) {
         const HWND f = GetFocus();
         focused_edit_ = f && IsChild(hwnd_, f) ? f : nullptr;

@@ -103,6 +103,7 @@ class Win32Window : public NativeWindow {
   int pressed_ = -1;
   bool close_hover_ = false, close_pressed_ = false;
   HWND opened_from_ = nullptr;  // a modal window: the window that was active when it opened
+  HWND keep_active_ = nullptr;  // the window this one was shown behind, which keeps the activation
 };
 
 }  // namespace ui::win32
