@@ -70,7 +70,7 @@ void Ui::timer_tick() {
   if (!hover_) return;
   WindowState* w = window(hover_->window);
   ControlState* c = w ? w->control(hover_->control) : nullptr;
-  if (!c || !c->tip || !w->visible || !c->on_screen()) return;
+  if (!c || !c->tip || !w->visible || !scene::shown(*w, static_cast<std::size_t>(c - w->controls.data()))) return;
   if (now - hover_->entered_ms < c->tip->show_delay_ms) return;
   shown_tip_ = ShownTip{hover_->window, hover_->control, c->tip->text};
   tip_shown_ms_ = now;

@@ -20,6 +20,7 @@
 
 #include "common/picture.h"
 #include "common/window_template.h"
+#include "ui/scene.h"
 
 namespace ui {
 
@@ -128,6 +129,7 @@ struct ControlState {
   const ControlTemplate* tmpl = nullptr;
   Handle handle = 0;
   NativeControl* native = nullptr;  // the backend's object, while it has one
+  int parent = -1;                  // index of the parent control; -1: the window
   int x = 0, y = 0, width = 0, height = 0;
   bool visible = true;
   bool shown = true;
@@ -136,9 +138,9 @@ struct ControlState {
   PictureBytes picture;
   std::optional<HoverTip> tip;
 
-  // Whether the control is on screen as far as its own state goes (its window aside): its kind
-  // draws, it is visible and, for a kit button, its shown flag is set. Clicks, tips and every
-  // backend read this one rule.
+  // Whether the control is on screen as far as its own state goes (its window and parents aside):
+  // its kind draws, it is visible and, for a kit button, its shown flag is set. scene::shown adds
+  // the parents.
   bool on_screen() const {
     const common::ControlKindInfo& kind = tmpl->info();
     return kind.shows() && visible && (!kind.button() || shown);
@@ -160,6 +162,7 @@ struct WindowState {
   bool modal = false;
   bool show_inactive = false;  // being shown while another window keeps the activation
   std::vector<ControlState> controls;  // template order
+  std::vector<std::size_t> paint_order;  // indices into controls, bottom first (scene::arrange)
   NativeWindow* native = nullptr;      // the backend's object, while it has one
 
   ControlState* control(std::string_view name);

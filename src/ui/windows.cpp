@@ -34,6 +34,7 @@ Ui::~Ui() = default;
 // ---------------------------------------------------------------- set-up
 
 void Ui::register_template(WindowTemplate t) {
+  common::check_control_tree(t);
   const std::string name = t.name;
   templates_.insert_or_assign(name, TemplateSlot{{}, {}, std::move(t), {}});
 }
@@ -159,6 +160,7 @@ void Ui::build(const std::string& name, const std::string& owner, bool modal) {
     c.picture = ct.picture;
     w.controls.push_back(std::move(c));
   }
+  scene::arrange(w);
   windows_.push_back(std::move(state));
   backend_.window_built(w);
   if (modal) {
