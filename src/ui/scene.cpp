@@ -119,5 +119,49 @@ bool drag_allowed_at(const WindowState& w, int x, int y) {
   return w.tmpl->movable && click_target(w, x, y) < 0 && !on_close_box(w, x, y);
 }
 
+bool shows_picture(const WindowState& w, std::size_t i) {
+  const common::ControlLook shape = w.controls[i].tmpl->info().look;
+  return shape == common::ControlLook::Button || shape == common::ControlLook::PictureButton ||
+         shape == common::ControlLook::Picture;
+}
+
+look::ControlView control_view(const WindowState& w, std::size_t i, double line_height, bool picture_ready) {
+  const ControlState& s = w.controls[i];
+  const ControlTemplate& t = *s.tmpl;
+  look::ControlView v;
+  v.kind = t.kind;
+  v.skin = t.skin;
+  v.width = s.width;
+  v.height = s.height;
+  v.colour = look::Colour::rgb(t.color);
+  if (t.background) v.background = look::Colour::rgb(*t.background);
+  v.window_background = look::Colour::rgb(w.tmpl->background);
+  v.font = t.font;
+  v.has_text = !s.text.empty();
+  v.text_is_cross = s.text == "\u00D7";
+  v.text_breaks = s.text.find('\n') != std::string::npos;
+  v.line_height = line_height;
+  v.picture_shown = picture_ready && shows_picture(w, i);
+  v.align = s.align;
+  v.enabled = w.enabled;
+  const auto& hover = w.pointer.hover;
+  v.hover = std::find(hover.begin(), hover.end(), static_cast<int>(i)) != hover.end();
+  v.pressed = w.pointer.pressed == static_cast<int>(i);
+  return v;
+}
+
+look::WindowView window_view(const WindowState& w, double width, double height) {
+  look::WindowView v;
+  v.width = width;
+  v.height = height;
+  v.background = look::Colour::rgb(w.tmpl->background);
+  v.skin = w.tmpl->skin;
+  v.has_title = !w.tmpl->skin_title.empty();
+  v.close_box = w.tmpl->skin && w.tmpl->skin_close;
+  v.close_hover = w.pointer.close_hover;
+  v.close_pressed = w.pointer.close_pressed;
+  return v;
+}
+
 }  // namespace scene
 }  // namespace ui

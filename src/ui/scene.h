@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "ui/look.h"
+
 namespace ui {
 
 struct WindowState;
@@ -47,6 +49,14 @@ Rect close_box(const WindowState& w);
 bool on_close_box(const WindowState& w, int x, int y);
 // A press there may start moving the window: it is movable, and nothing there takes the press.
 bool drag_allowed_at(const WindowState& w, int x, int y);
+
+// The views the look paints from, built here once for every backend. The backend adds what only
+// it can measure: the font's line spacing, and whether it has the picture ready at this size.
+// Whether a control's look shows its picture (buttons and picture boxes).
+bool shows_picture(const WindowState& w, std::size_t i);
+look::ControlView control_view(const WindowState& w, std::size_t i, double line_height, bool picture_ready);
+// The window's face, its client area `width` x `height`.
+look::WindowView window_view(const WindowState& w, double width, double height);
 
 }  // namespace scene
 }  // namespace ui

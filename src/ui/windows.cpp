@@ -288,8 +288,20 @@ void Ui::dispatch(const std::string& handler, const Event& e) {
 
 // ---------------------------------------------------------------- messages and the loop
 
+int mb::closed_answer(unsigned flags) {
+  switch (flags & 0x0F) {
+    case mb::OK_CANCEL:
+    case mb::YES_NO_CANCEL:
+    case mb::RETRY_CANCEL: return mb::RESULT_CANCEL;
+    case mb::ABORT_RETRY_IGNORE: return mb::RESULT_IGNORE;
+    case mb::YES_NO: return mb::RESULT_NO;
+    default: return mb::RESULT_OK;
+  }
+}
+
 int Ui::message_box(const std::string& text, unsigned flags, const std::string& title) {
-  return backend_.message_box(text, flags, title.empty() ? std::string("信息：") : title);
+  const int answer = backend_.message_box(text, flags, title.empty() ? std::string("信息：") : title);
+  return answer == mb::NO_ANSWER ? mb::closed_answer(flags) : answer;
 }
 
 void Ui::process_events() {

@@ -273,8 +273,8 @@ TEST_F(Controls, HoverTipShowsBelowTheMouseAndGoesOnTheNextMove) {
   QWidget* picture = widget("Panel", "picture");
   ui.attach_hover_tip(ui.get_control_handle("Panel", "picture"), ui::standard_tip("无尽之刃\r\n+15攻击力"));
   const QPointF at = picture->mapToGlobal(QPointF(5, 5));
-  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), at);
-  QApplication::sendEvent(picture, &enter);
+  QMouseEvent came(QEvent::MouseMove, QPointF(5, 5), at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(picture, &came);
   ui.timer_tick();
 
   QWidget* tip = backend.tip_window();

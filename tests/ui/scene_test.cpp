@@ -1,5 +1,5 @@
 // A loaded window's controls as a scene: the tree, what is shown, paint order, and what a point
-// finds, on one small window whose branches overlap.
+// finds, on one small window whose branches overlap; and the pointer moving over it.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -59,6 +59,7 @@ class Scene : public test_support::HeadlessLayerTest {
     ui.register_template(scene_window());
     ui.register_handler("on_click", [this](const ui::Event& e) { clicks.push_back(e.control); });
     ui.load_window("S");
+    ui.attach_hover_tip(ui.get_control_handle("S", "photo"), ui::standard_tip("照片"));
   }
   const ui::WindowState& w() { return *ui.window("S"); }
   std::string name_at(int x, int y) {
@@ -70,6 +71,7 @@ class Scene : public test_support::HeadlessLayerTest {
     ui.click_at("S", x, y);
     return clicks.empty() ? "" : clicks.front();
   }
+  std::string tip() { return ui.shown_tip() ? ui.shown_tip()->control : ""; }
   std::vector<std::string> clicks;
 };
 
@@ -154,6 +156,139 @@ TEST_F(Scene, TheCloseBoxAndWhereADragMayStart) {
   ui.register_template(fixed);
   ui.load_window("F");
   EXPECT_FALSE(ui::scene::drag_allowed_at(*ui.window("F"), 150, 30));
+}
+
+TEST_F(Scene, TheHoverChainFollowsThePointerAndDrivesTheTips) {
+  ui.pointer_moved("S", 40, 110);
+  EXPECT_EQ(w().pointer.hover, (std::vector<int>{3, 2}));  // group, inner
+  ui.pointer_moved("S", 150, 30);
+  EXPECT_EQ(w().pointer.hover, (std::vector<int>{1}));
+  backend.advance(500);
+  EXPECT_EQ(tip(), "photo");
+  ui.pointer_moved("S", 151, 30);  // the next move hides it, once per entry
+  backend.advance(1000);
+  EXPECT_EQ(tip(), "");
+  ui.pointer_left("S");
+  EXPECT_TRUE(w().pointer.hover.empty());
+}
+
+// Leaving a window straight from a picture and coming back shows its tip again: after the tip
+// went by a move or by its time, and also when the leave was never reported but the pointer
+// moved over another window of the program.
+TEST_F(Scene, ATipShowsAgainWhenThePointerComesBackToThePicture) {
+  WindowTemplate other = scene_window();
+  other.name = "O";
+  ui.register_template(other);
+  ui.load_window("O");
+  struct Case {
+    const char* name;
+    std::function<void()> tip_goes, leave;
+  };
+  const Case cases[] = {
+      {"a move", [&] { ui.pointer_moved("S", 151, 31); }, [&] { ui.pointer_left("S"); }},
+      {"its time", [&] { backend.advance(2500); }, [&] { ui.pointer_left("S"); }},
+      {"unreported leave", [&] { backend.advance(2500); }, [&] { ui.pointer_moved("O", 250, 150); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.pointer_moved("S", 150, 30);
+    backend.advance(500);
+    ASSERT_EQ(tip(), "photo");
+    c.tip_goes();
+    ASSERT_EQ(tip(), "");
+    c.leave();
+    ui.pointer_moved("S", 150, 30);
+    backend.advance(500);
+    EXPECT_EQ(tip(), "photo");
+    ui.pointer_left("S");
+    EXPECT_EQ(tip(), "");
+  }
+}
+
+TEST_F(Scene, AClickIsAPressAndAReleaseOnTheSameControl) {
+  ui.pointer_moved("S", 40, 110);
+  EXPECT_FALSE(ui.pointer_pressed("S", 40, 110));
+  EXPECT_EQ(w().pointer.pressed, 2);
+  const ui::look::ControlView v = ui::scene::control_view(w(), 2, 0, false);
+  EXPECT_TRUE(v.hover && v.pressed) << "the pressed look";
+  EXPECT_EQ(backend.repainted.back(), (ui::Rect{30, 105, 60, 30}));
+  ui.pointer_released("S", 40, 110);
+  EXPECT_EQ(clicks, std::vector<std::string>{"inner"});
+  EXPECT_EQ(w().pointer.pressed, -1);
+
+  clicks.clear();
+  ui.pointer_pressed("S", 40, 110);
+  ui.pointer_moved("S", 15, 15);
+  ui.pointer_released("S", 15, 15);  // let go over another button
+  ui.pointer_pressed("S", 40, 110);
+  ui.pointer_cancelled("S");         // the press went to another window
+  ui.pointer_released("S", 40, 110);
+  EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(Scene, WhereAPressMayStartADrag) {
+  struct Case {
+    int x, y;
+    bool drag;
+  };
+  for (const Case& c : {Case{150, 30, true}, Case{120, 120, true}, Case{15, 15, false}, Case{270, 15, false}}) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    EXPECT_EQ(ui.pointer_pressed("S", c.x, c.y), c.drag);
+    ui.pointer_cancelled("S");
+  }
+  ui.write_property("S", ui::Prop::Visible, 0);
+  EXPECT_FALSE(ui.pointer_pressed("S", 150, 30)) << "a hidden window";
+}
+
+TEST_F(Scene, TheCloseBoxLightsUnderThePointerAndClosesOnARelease) {
+  ui.pointer_moved("S", 270, 15);
+  EXPECT_TRUE(ui::scene::window_view(w(), 300, 200).close_hover);
+  ui.pointer_pressed("S", 270, 15);
+  EXPECT_TRUE(ui::scene::window_view(w(), 300, 200).close_pressed);
+  ui.pointer_released("S", 100, 150);  // let go elsewhere: nothing
+  EXPECT_FALSE(w().pointer.close_pressed);
+  EXPECT_FALSE(w().closing);
+  ui.pointer_left("S");
+  EXPECT_FALSE(w().pointer.close_hover);
+  ui.pointer_moved("S", 270, 15);
+  ui.pointer_pressed("S", 270, 15);
+  ui.pointer_released("S", 270, 15);
+  EXPECT_TRUE(w().closing);
+}
+
+TEST_F(Scene, AWindowWaitingBehindAModalOneTakesNoPointer) {
+  WindowTemplate modal = scene_window();
+  modal.name = "M";
+  modal.controls.clear();
+  ui.register_template(modal);
+  backend.script([&] {
+    ui.pointer_moved("S", 40, 110);
+    EXPECT_TRUE(w().pointer.hover.empty());
+    EXPECT_FALSE(ui.pointer_pressed("S", 150, 30));
+    ui.pointer_released("S", 40, 110);
+    EXPECT_TRUE(clicks.empty());
+    ui.destroy_window("M");
+  });
+  ui.load_window("M", {}, true);
+}
+
+TEST(MessageBox, ABoxClosedWithoutAnAnswerAnswersCancelOrLetsTheMatterDrop) {
+  struct Case {
+    unsigned flags;
+    int answer;
+  };
+  const Case cases[] = {
+      {ui::mb::OK, ui::mb::RESULT_OK},          {ui::mb::OK_CANCEL, ui::mb::RESULT_CANCEL},
+      {ui::mb::YES_NO_CANCEL, ui::mb::RESULT_CANCEL}, {ui::mb::RETRY_CANCEL, ui::mb::RESULT_CANCEL},
+      {ui::mb::YES_NO, ui::mb::RESULT_NO},      {ui::mb::ABORT_RETRY_IGNORE, ui::mb::RESULT_IGNORE},
+  };
+  ui::HeadlessBackend backend;
+  ui::Ui layer(backend);
+  for (const Case& c : cases) {
+    backend.answer_message_boxes({ui::mb::NO_ANSWER, ui::mb::RESULT_RETRY});
+    EXPECT_EQ(layer.message_box("?", c.flags | ui::mb::ICON_QUESTION), c.answer) << c.flags;
+    EXPECT_EQ(layer.message_box("?", c.flags), ui::mb::RESULT_RETRY) << "an answer is passed on";
+  }
 }
 
 }  // namespace

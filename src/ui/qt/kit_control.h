@@ -1,10 +1,10 @@
 #pragma once
-// A control painted in the kit's look; the window it belongs to reports its clicks.
+// A control painted in the kit's look from the view the scene builds. It keeps none of the
+// pointer's events: they pass on to its window, which forwards them to the layer.
 #include <QPixmap>
 #include <QWidget>
 
-#include <optional>
-#include <string>
+#include <cstddef>
 
 #include "ui/look.h"
 #include "ui/ui.h"
@@ -16,19 +16,13 @@ class KitWindow;
 // A painted control: button, picture button, picture, label, group box or an inert unit.
 class KitControl : public QWidget {
  public:
-  KitControl(KitWindow& window, const ControlTemplate& t, QWidget* parent);
+  KitControl(KitWindow& window, std::size_t index, const ControlTemplate& t, QWidget* parent);
 
-  void set_text(const std::string& text);
-  void set_align(int align);
   void set_picture(const PictureBytes& picture);
   void release_pixmap();
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void enterEvent(QEnterEvent*) override;
-  void leaveEvent(QEvent*) override;
-  void mousePressEvent(QMouseEvent*) override;
-  void mouseReleaseEvent(QMouseEvent*) override;
   void resizeEvent(QResizeEvent*) override;
 
  private:
@@ -36,19 +30,11 @@ class KitControl : public QWidget {
   bool ready_pixmap();
 
   KitWindow& window_;
-  const ControlKind kind_;
-  const std::string skin_;
-  const Font font_;
-  const int line_height_;  // the font's line spacing: a label breaks lines when two fit
-  const look::Colour color_;
-  const std::optional<look::Colour> background_;
-  const bool clicks_;
-  QString text_;
-  int align_ = 1;
+  const std::size_t index_;  // in the window's controls
+  const int line_height_;    // the font's line spacing: a label breaks lines when two fit
   PictureBytes picture_;
   QPixmap pixmap_;  // picture_ at the widget's size, from the backend's cache
   bool pixmap_stale_ = true;
-  bool pressed_ = false;
 };
 
 }  // namespace ui::kit

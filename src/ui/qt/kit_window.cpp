@@ -25,13 +25,9 @@ KitWindow::KitWindow(QtBackend& backend, WindowState& w, QWidget* owner)
       backend_(backend),
       name_(w.tmpl->name),
       frameless_(w.tmpl->skin || w.tmpl->border == Border::Frameless),
-      skin_(w.tmpl->skin),
-      skin_close_(w.tmpl->skin && w.tmpl->skin_close),
       close_box_(w.tmpl->close_box),
       min_box_(w.tmpl->min_box),
-      movable_(w.tmpl->movable),
       out_of_taskbar_(owner != nullptr || !w.tmpl->taskbar),
-      background_(qcolor(look::Colour::rgb(w.tmpl->background))),
       skin_title_(text(w.tmpl->skin_title)) {
   const WindowTemplate& t = *w.tmpl;
   setWindowFlags(wanted_flags(w.topmost));
@@ -59,6 +55,11 @@ KitWindow::~KitWindow() { backend_.windows_.erase(this); }
 
 Ui* KitWindow::ui() { return live_ ? backend_.ui() : nullptr; }
 
+const WindowState* KitWindow::state() {
+  Ui* u = ui();
+  return u ? u->window(name_) : nullptr;
+}
+
 Qt::WindowFlags KitWindow::wanted_flags(bool topmost) const {
   // An owned window is a dialog of its owner: the form that is transient for it on X11 (a plain
   // window never is) and an owned window on Windows, which has no taskbar button. A window without
@@ -82,44 +83,26 @@ void KitWindow::build_controls(WindowState& w) {
   for (std::size_t i = 0; i < n; ++i) {
     const ControlTemplate& t = *w.controls[i].tmpl;
     Control& control = controls_.emplace_back(t.name, t.kind);
-    control.takes_clicks = t.takes_clicks();
-    control.widget = make_control(t, control);
+    control.widget = make_control(t, i, control);
     w.controls[i].native = &control;
   }
-  // Parents may come after their children in the template, so they are attached afterwards.
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string& parent = w.controls[i].tmpl->parent;
-    if (parent.empty()) continue;
-    QWidget* child = controls_[i].widget;
-    for (const auto& c : controls_)
-      if (c.name == parent && c.widget != child && !child->isAncestorOf(c.widget)) {
-        child->setParent(c.widget);
-        break;
-      }
-  }
-  // Template order is bottom to top among siblings, except that the controls that take clicks lie
-  // above those that take none, as the layer decides clicks (update_masks does the same across
-  // branches of the tree).
-  for (const bool takers : {false, true})
-    for (Control& c : controls_)
-      if (c.takes_clicks == takers) c.widget->raise();
+  for (std::size_t i = 0; i < n; ++i)
+    if (const int parent = w.controls[i].parent; parent >= 0) controls_[i].widget->setParent(controls_[parent].widget);
+  // Raised bottom first, each lies above those painted before it, as the scene orders them.
+  for (std::size_t i : w.paint_order) controls_[i].widget->raise();
   for (std::size_t i = 0; i < n; ++i) {
     const ControlState& c = w.controls[i];
     QWidget* widget = controls_[i].widget;
     widget->setGeometry(c.x, c.y, c.width, c.height);
-    if (kind_info(c.tmpl->kind).edit()) {
+    if (kind_info(c.tmpl->kind).edit())
       set_edit_text(controls_[i], c.text);
-    } else {
-      auto* k = static_cast<KitControl*>(widget);
-      k->set_text(c.text);
-      k->set_align(c.align);
-      k->set_picture(c.picture);
-    }
+    else
+      static_cast<KitControl*>(widget)->set_picture(c.picture);
     set_control_visible(c);
   }
 }
 
-QWidget* KitWindow::make_control(const ControlTemplate& t, Control& control) {
+QWidget* KitWindow::make_control(const ControlTemplate& t, std::size_t index, Control& control) {
   QWidget* widget = nullptr;
   if (kind_info(t.kind).edit()) {
     const look::EditLook e = look::edit(t);
@@ -157,7 +140,7 @@ QWidget* KitWindow::make_control(const ControlTemplate& t, Control& control) {
     widget->setFont(kit::font(t.font, look::font_units(t.kind)));
     widget->setStyleSheet(look);
   } else {
-    widget = new KitControl(*this, t, this);
+    widget = new KitControl(*this, index, t, this);
   }
   const QString name = QString::fromStdString(t.name);
   widget->setObjectName(name);
@@ -236,14 +219,12 @@ void KitWindow::sync_control(const ControlState& c, Prop p) {
       masks_stale();
       break;
     case Prop::Align:
-      if (!edit) static_cast<KitControl*>(widget)->set_align(c.align);
-      break;
     case Prop::Caption:
     case Prop::Text:
       if (edit)
         set_edit_text(control, c.text);
       else
-        static_cast<KitControl*>(widget)->set_text(c.text);
+        widget->update();
       break;
     case Prop::Picture:
       if (!edit) static_cast<KitControl*>(widget)->set_picture(c.picture);
@@ -251,44 +232,19 @@ void KitWindow::sync_control(const ControlState& c, Prop p) {
   }
 }
 
-namespace {
-
-// Whether `a` lies above `b` in the window's stacking: children above their parents, later
-// siblings above earlier ones. Neither is an ancestor of the other.
-bool lies_above(const QWidget* a, const QWidget* b, const QWidget* window) {
-  std::vector<const QWidget*> up_a, up_b;  // each from itself up to a child of the window
-  for (const QWidget* w = a; w && w != window; w = w->parentWidget()) up_a.push_back(w);
-  for (const QWidget* w = b; w && w != window; w = w->parentWidget()) up_b.push_back(w);
-  while (!up_a.empty() && !up_b.empty() && up_a.back() == up_b.back()) {
-    up_a.pop_back();
-    up_b.pop_back();
-  }
-  if (up_a.empty() || up_b.empty()) return false;
-  const QObjectList& siblings = up_a.back()->parentWidget()->children();
-  return siblings.indexOf(up_a.back()) > siblings.indexOf(up_b.back());
-}
-
-}  // namespace
-
-// A control that takes no clicks (a group box, a picture, a label without a click event) lets a
-// press through to a click-taking control beneath it, as the layer decides clicks: it is masked
-// off where such a control lies under it, so the press, the hover and the edit box's caret all
-// reach that control. It is not painted there either, where the control beneath paints.
+// A control that takes no clicks lets the pointer through to a click-taking control beneath it,
+// as the scene has it: it is masked off there, so the control beneath paints there and an edit
+// box there takes its own presses and caret.
 void KitWindow::update_masks() {
   masks_queued_ = false;
-  std::vector<std::pair<const Control*, QRect>> takers;  // click-taking controls, window rects
-  for (const Control& c : controls_)
-    if (c.takes_clicks && c.widget->isVisibleTo(this))
-      takers.emplace_back(&c, QRect(c.widget->mapTo(this, QPoint(0, 0)), c.widget->size()));
-  for (Control& c : controls_) {
-    if (c.takes_clicks || !kind_info(c.kind).shows()) continue;
-    QWidget* widget = c.widget;
-    const QRect own(widget->mapTo(this, QPoint(0, 0)), widget->size());
+  const WindowState* w = state();
+  if (!w) return;
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (!kind_info(controls_[i].kind).shows()) continue;
+    QWidget* widget = controls_[i].widget;
+    const Rect own = scene::rect(*w, i);
     QRegion region;
-    for (const auto& [taker, rect] : takers)
-      if (rect.intersects(own) && !widget->isAncestorOf(taker->widget) && !taker->widget->isAncestorOf(widget) &&
-          lies_above(widget, taker->widget, this))
-        region += rect.intersected(own).translated(-own.topLeft());
+    for (const Rect& h : scene::holes(*w, i)) region += QRect(h.x - own.x, h.y - own.y, h.width, h.height);
     if (region.isEmpty()) {
       if (!widget->mask().isEmpty()) widget->clearMask();
     } else {
@@ -356,80 +312,40 @@ void KitWindow::release_pictures() {
   backend_.pictures().release_unheld();
 }
 
-void KitWindow::clicked_at(QPoint at) {
-  if (Ui* u = ui()) u->click_at(name_, at.x(), at.y());
-}
-
 bool KitWindow::eventFilter(QObject* watched, QEvent* e) {
   const QEvent::Type type = e->type();
-  if (!live_ || (type != QEvent::Enter && type != QEvent::Leave && type != QEvent::MouseMove &&
-                 type != QEvent::FocusIn))
-    return false;
+  if (!live_ || (type != QEvent::MouseMove && type != QEvent::FocusIn)) return false;
   const auto it = watched_.constFind(watched);
   if (it == watched_.constEnd()) return false;
-  const Control& c = **it;
-  const bool viewport = watched != c.widget;  // a text box's inner area reports moves only
   Ui* u = ui();
-  switch (type) {
-    case QEvent::Enter:
-      if (viewport) break;
-      last_mouse_ = static_cast<QEnterEvent*>(e)->globalPosition();
-      u->mouse_enter(name_, c.name);
-      break;
-    case QEvent::Leave:
-      if (!viewport) u->mouse_leave(name_, c.name);
-      break;
-    case QEvent::MouseMove: {
-      // A move passed on to a parent, or one that did not move, is not a new move.
-      const QPointF at = static_cast<QMouseEvent*>(e)->globalPosition();
-      if (at != last_mouse_) {
-        last_mouse_ = at;
-        u->mouse_move(name_, c.name);
-      }
-      break;
-    }
-    case QEvent::FocusIn: {
-      // Focus that comes back with the window's activation is not the user entering the box.
-      const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) u->focus(name_, c.name);
-      break;
-    }
-    default: break;
+  if (type == QEvent::MouseMove) {
+    // An edit box keeps the pointer's events: its moves are the window's too.
+    const QPoint at = static_cast<QWidget*>(watched)->mapTo(this, static_cast<QMouseEvent*>(e)->position().toPoint());
+    u->pointer_moved(name_, at.x(), at.y());
+  } else {
+    // Focus that comes back with the window's activation is not the user entering the box.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) u->focus(name_, (*it)->name);
   }
   return false;
 }
 
-QRect KitWindow::close_rect() const { return qrect(look::close_box(width())).toRect(); }
-
 void KitWindow::paintEvent(QPaintEvent*) {
-  look::WindowView v;
-  v.width = width();
-  v.height = height();
-  v.background = colour(background_);
-  v.skin = skin_;
-  v.has_title = !skin_title_.isEmpty();
-  v.close_box = skin_close_;
-  v.close_hover = close_hover_;
-  v.close_pressed = close_pressed_;
+  const WindowState* w = state();
+  if (!w) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  paint(p, look::window(v), skin_title_);
+  paint(p, look::window(scene::window_view(*w, width(), height())), skin_title_);
 }
 
 void KitWindow::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !live_) return;
+  Ui* u = ui();
+  if (e->button() != Qt::LeftButton || !u) return;
   const QPoint at = e->position().toPoint();
-  if (skin_close_ && close_rect().contains(at) && !childAt(at)) {
-    close_pressed_ = true;
-    update(close_rect());
-    return;
-  }
-  // A press that reaches the window missed every control that takes clicks (those keep their
-  // presses): the background, the skin's title band, a picture, a label or a group box.
   // The move starts only once the pointer has gone the platform's drag distance with the button
   // still down: a click, even one whose press and release arrive together, never moves the window
   // (a window manager told to move it after the release would leave it following the pointer).
-  if (movable_) drag_from_ = e->globalPosition().toPoint();
+  if (u->pointer_pressed(name_, at.x(), at.y())) drag_from_ = e->globalPosition().toPoint();
 }
 
 void KitWindow::mouseMoveEvent(QMouseEvent* e) {
@@ -448,14 +364,7 @@ void KitWindow::mouseMoveEvent(QMouseEvent* e) {
     move(at - *drag_offset_);
     return;
   }
-  if (skin_close_) {
-    const QPoint at = e->position().toPoint();
-    const bool hover = close_rect().contains(at) && !childAt(at);
-    if (hover != close_hover_) {
-      close_hover_ = hover;
-      update(close_rect());
-    }
-  }
+  if (Ui* u = ui()) u->pointer_moved(name_, e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 void KitWindow::mouseReleaseEvent(QMouseEvent* e) {
@@ -466,19 +375,12 @@ void KitWindow::mouseReleaseEvent(QMouseEvent* e) {
     report_position();
     return;
   }
-  if (close_pressed_) {
-    close_pressed_ = false;
-    update(close_rect());
-    if (close_rect().contains(e->position().toPoint()))
-      if (Ui* u = ui()) u->close_box(name_);
-  }
+  // Last: the handler may close this window (the widget then waits for deletion).
+  if (Ui* u = ui()) u->pointer_released(name_, e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 void KitWindow::leaveEvent(QEvent*) {
-  if (close_hover_) {
-    close_hover_ = false;
-    update(close_rect());
-  }
+  if (Ui* u = ui()) u->pointer_left(name_);
 }
 
 void KitWindow::keyPressEvent(QKeyEvent* e) {

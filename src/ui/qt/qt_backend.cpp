@@ -41,28 +41,18 @@ void QtBackend::attach(Ui& ui) {
     tip_timer_ = new QTimer(context_.get());
     tip_timer_->setSingleShot(true);
     tip_timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(tip_timer_, &QTimer::timeout, context_.get(), [this] {
-      tip_ticking_ = false;
-      ui_->timer_tick();
-      if (tip_wanted_) arm_tip_timer();
-    });
+    QObject::connect(tip_timer_, &QTimer::timeout, context_.get(), [this] { ui_->timer_tick(); });
   }
 }
 
-void QtBackend::tip_timer(bool running) {
-  tip_wanted_ = running;
-  if (running && !tip_ticking_) {
-    arm_tip_timer();
-  } else if (!running && tip_ticking_) {
+void QtBackend::tip_timer(int delay_ms) {
+  if (delay_ms < 0)
     tip_timer_->stop();
-    tip_ticking_ = false;
-  }
+  else
+    tip_timer_->start(delay_ms);
 }
 
-void QtBackend::arm_tip_timer() {
-  tip_ticking_ = true;
-  tip_timer_->start(static_cast<int>(500 - now_ms() % 500));
-}
+bool QtBackend::tip_timer_armed() const { return tip_timer_ && tip_timer_->isActive(); }
 
 int QtBackend::screen_width() const {
   const QScreen* s = QGuiApplication::primaryScreen();
@@ -126,6 +116,10 @@ void QtBackend::window_activated(WindowState& w) {
 
 void QtBackend::control_changed(WindowState& w, ControlState& c, Prop p) {
   if (kit::KitWindow* window = native(w)) window->sync_control(c, p);
+}
+
+void QtBackend::repaint(WindowState& w, const Rect& area) {
+  if (kit::KitWindow* window = native(w)) window->update(area.x, area.y, area.width, area.height);
 }
 
 void QtBackend::tip_shown(const WindowState&, const ControlState&, const HoverTip& tip) {
@@ -232,13 +226,11 @@ int QtBackend::message_box(const std::string& text, unsigned flags, const std::s
   const QPointer<QWidget> before = QApplication::activeWindow();
   box.exec();
   if (before && before->isVisible() && before->isEnabled()) before->activateWindow();
-  const int closed = has_cancel ? mb::RESULT_CANCEL : mb::RESULT_OK;
   QAbstractButton* clicked = box.clickedButton();
-  if (!clicked) return closed;
-  const QMessageBox::StandardButton which = box.standardButton(clicked);
+  const QMessageBox::StandardButton which = clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
   for (const Choice& c : choices)
     if (c.button == which) return c.result;
-  return closed;
+  return mb::NO_ANSWER;
 }
 
 void QtBackend::shutdown() {

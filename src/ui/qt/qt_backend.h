@@ -43,9 +43,10 @@ class QtBackend : public Backend {
   void window_state(WindowState& w) override;
   void window_activated(WindowState& w) override;
   void control_changed(WindowState& w, ControlState& c, Prop p) override;
+  void repaint(WindowState& w, const Rect& area) override;
   void tip_shown(const WindowState& w, const ControlState& c, const HoverTip& tip) override;
   void tip_hidden() override;
-  void tip_timer(bool running) override;
+  void tip_timer(int delay_ms) override;
 
   void run_until(const std::function<bool()>& done) override;
   void process_events() override;
@@ -59,7 +60,7 @@ class QtBackend : public Backend {
   QWidget* tip_window() const;
 
   Ui* ui() const { return ui_; }
-  bool tip_timer_armed() const { return tip_ticking_; }
+  bool tip_timer_armed() const;
   kit::PictureCache& pictures() { return pictures_; }
 
  private:
@@ -69,12 +70,9 @@ class QtBackend : public Backend {
     const std::function<bool()>* done;
   };
   void check_loops();
-  void arm_tip_timer();
 
   std::unique_ptr<QObject> context_;  // receiver of queued calls and owner of the tip timer
   QTimer* tip_timer_ = nullptr;
-  bool tip_wanted_ = false;   // the layer wants ticks
-  bool tip_ticking_ = false;  // a tick is armed
   QElapsedTimer clock_;
   std::vector<Loop> loops_;
   std::unordered_set<kit::KitWindow*> windows_;  // alive, also those waiting for deletion

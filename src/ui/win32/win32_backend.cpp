@@ -167,6 +167,10 @@ void Win32Backend::control_changed(WindowState& w, ControlState& c, Prop p) {
   if (Win32Window* window = native(w)) window->sync_control(c, p);
 }
 
+void Win32Backend::repaint(WindowState& w, const Rect& area) {
+  if (Win32Window* window = native(w)) window->invalidate(area);
+}
+
 void Win32Backend::tip_shown(const WindowState&, const ControlState&, const HoverTip& tip) {
   if (!tip_) tip_ = std::make_unique<TipWindow>(instance_);
   POINT cursor{};
@@ -178,21 +182,11 @@ void Win32Backend::tip_hidden() {
   if (tip_) tip_->hide();
 }
 
-void Win32Backend::tip_timer(bool running) {
-  tip_wanted_ = running;
-  if (running && !tip_ticking_) {
-    arm_tip_timer();
-  } else if (!running && tip_ticking_) {
+void Win32Backend::tip_timer(int delay_ms) {
+  if (delay_ms < 0)
     KillTimer(messages_, kTipTimer);
-    tip_ticking_ = false;
-  }
-}
-
-void Win32Backend::arm_tip_timer() {
-  // One shot at a time, re-armed while the layer wants ticks; each lands on the next multiple of
-  // 500 ms of the clock, as an endless 500 ms timer would, but nothing wakes an idle program.
-  tip_ticking_ = true;
-  SetTimer(messages_, kTipTimer, static_cast<UINT>(500 - now_ms() % 500), nullptr);
+  else
+    SetTimer(messages_, kTipTimer, static_cast<UINT>(std::max(1, delay_ms)), nullptr);
 }
 
 LRESULT CALLBACK Win32Backend::messages_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -210,10 +204,8 @@ LRESULT CALLBACK Win32Backend::messages_proc(HWND h, UINT msg, WPARAM wp, LPARAM
     }
     case WM_TIMER:
       if (wp != kTipTimer) break;
-      KillTimer(h, kTipTimer);
-      self->tip_ticking_ = false;
+      KillTimer(h, kTipTimer);  // one tick: the layer arms the next
       self->ui_->timer_tick();
-      if (self->tip_wanted_ && !self->tip_ticking_) self->arm_tip_timer();
       return 0;
     default: break;
   }
@@ -272,8 +264,7 @@ int Win32Backend::message_box(const std::string& text, unsigned flags, const std
                              (flags & 0xFF) | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND);
   if (before && IsWindow(before) && IsWindowVisible(before) && IsWindowEnabled(before)) SetForegroundWindow(before);
   // IDOK .. IDNO are 1 .. 7; the layer counts its results from 0 in the same order.
-  if (id >= IDOK && id <= IDNO) return id - IDOK;
-  return (flags & 0x0F) == mb::OK ? mb::RESULT_OK : mb::RESULT_CANCEL;
+  return id >= IDOK && id <= IDNO ? id - IDOK : mb::NO_ANSWER;
 }
 
 void Win32Backend::shutdown() {
