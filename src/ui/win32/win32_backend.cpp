@@ -263,7 +263,9 @@ int Win32Backend::message_box(const std::string& text, unsigned flags, const std
   const int id = MessageBoxW(nullptr, wide(text).c_str(), wide(title).c_str(),
                              (flags & 0xFF) | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND);
   if (before && IsWindow(before) && IsWindowVisible(before) && IsWindowEnabled(before)) SetForegroundWindow(before);
-  // IDOK .. IDNO are 1 .. 7; the layer counts its results from 0 in the same order.
+  // IDOK .. IDNO are 1 .. 7; the layer counts its results from 0 in the same order. A box without
+  // a Cancel button that was closed says IDCANCEL: that is no answer, which the layer gives.
+  if (id == IDCANCEL && mb::closed_answer(flags) != mb::RESULT_CANCEL) return mb::NO_ANSWER;
   return id >= IDOK && id <= IDNO ? id - IDOK : mb::NO_ANSWER;
 }
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "qt/qt_support.h"
+#include "ui/qt/qt_support.h"
 #include "ui/qt/kit_style.h"
 
 using namespace common;

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "qt/qt_support.h"
+#include "ui/qt/qt_support.h"
 
 using namespace common;
 

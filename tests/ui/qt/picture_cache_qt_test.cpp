@@ -1,5 +1,5 @@
 // The kit's picture cache: one scaled pixmap per picture and painted size.
-#include "qt/qt_support.h"
+#include "ui/qt/qt_support.h"
 #include "ui/qt/kit_style.h"
 
 using namespace common;
@@ -8,6 +8,7 @@ namespace qt_test {
 namespace {
 
 TEST(PictureCache, OnePixmapPerPictureAndSize) {
+  test_support::qt_application();
   const PictureBytes a = png(solid({40, 30}, QColor(20, 235, 7))), b = png(solid({40, 30}, Qt::blue));
   ui::kit::PictureCache cache;
   const QPixmap first = cache.scaled(a, QSize(10, 12));
