@@ -130,6 +130,12 @@ class NativeControl {
   ~NativeControl() = default;
 };
 
+// The most text a kit edit box takes from the user, in UTF-16 units, on both platforms. Past about
+// 500 units of text outside the BMP (emoji) the Windows edit control lays its text out again at a
+// cost that grows with the cube of its length (under Wine: 500 units 0.01-0.04 s, 800 units 0.3 s,
+// 2,000 units 8 s), so one paste could freeze the program; 500 characters still hold a long report.
+inline constexpr int kEditBoxCapacity = 500;
+
 // A control as it stands while its window is loaded.
 struct ControlState {
   const ControlTemplate* tmpl = nullptr;

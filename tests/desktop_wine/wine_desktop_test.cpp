@@ -82,7 +82,7 @@ class WinePrefix {
   std::string dir_, path_;
 };
 
-// A guestbook on a fixed loopback address (the one the loopback builds were made with): it takes
+// A guestbook on the loopback address this clone's loopback builds were made with: it takes
 // each request's head and answers 200.
 class Guestbook {
  public:

@@ -127,13 +127,24 @@ QWidget* KitWindow::make_control(const ControlTemplate& t, std::size_t index, Co
       auto* e = new QPlainTextEdit(this);
       e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
       e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      QObject::connect(e, &QPlainTextEdit::textChanged, this, [this, &control, e] { typed(control, e->toPlainText()); });
+      e->setTabChangesFocus(true);  // Tab moves to the next box, as from a line box
+      QObject::connect(e, &QPlainTextEdit::textChanged, this, [this, &control, e] {
+        // What goes past the box's capacity is cut from what was just put in, before the caret, as
+        // a line box (and the Windows box) cuts a paste.
+        if (const int excess = static_cast<int>(e->toPlainText().size()) - kEditBoxCapacity; excess > 0 && !syncing_) {
+          QTextCursor c = e->textCursor();
+          c.setPosition(std::max(0, c.position() - excess), QTextCursor::KeepAnchor);
+          if (c.hasSelection()) return c.removeSelectedText();  // changes the text again
+        }
+        typed(control, e->toPlainText());
+      });
       e->viewport()->setMouseTracking(true);
       e->viewport()->installEventFilter(this);
       watched_.insert(e->viewport(), &control);
       widget = e;
     } else {
       auto* e = new QLineEdit(this);
+      e->setMaxLength(kEditBoxCapacity);
       QObject::connect(e, &QLineEdit::textEdited, this, [this, &control](const QString& s) { typed(control, s); });
       widget = e;
     }

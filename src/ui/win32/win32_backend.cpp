@@ -115,6 +115,8 @@ HWND Win32Backend::hwnd(std::string_view window) const {
 // ---------------------------------------------------------------- windows
 
 void Win32Backend::window_built(WindowState& w) {
+  if (!started_) start_window_ = w.tmpl->name;  // the first window the program loads
+  started_ = true;
   HWND owner = nullptr;
   if (!w.owner.empty())
     if (const WindowState* o = ui_->window(w.owner); o && o->native) owner = native(*o)->realize();
@@ -144,7 +146,14 @@ void Win32Backend::bury_dead() {
 }
 
 void Win32Backend::window_shown(WindowState& w) {
-  if (Win32Window* window = native(w)) window->sync_shown(w);
+  Win32Window* window = native(w);
+  if (!window) return;
+  window->sync_shown(w);
+  if (!w.visible) return;
+  // A window the system refused to make would be waited on unseen: the program cannot go on. Until
+  // the start window has shown, that is the start failing.
+  if (!window->hwnd()) ui_->fatal_fault(start_window_.empty() ? "载入窗口失败" : "载入启动窗口失败");
+  if (w.tmpl->name == start_window_) start_window_.clear();
 }
 
 void Win32Backend::window_geometry(WindowState& w) {

@@ -74,6 +74,8 @@ class Win32Backend : public Backend {
   PictureCache pictures_;
   bool pending_posted_ = false;
   bool ended_ = false;
+  bool started_ = false;
+  std::string start_window_;  // until it has shown
 };
 
 }  // namespace ui::win32

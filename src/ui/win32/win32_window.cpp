@@ -133,6 +133,7 @@ void Win32Window::make_edits() {
     SendMessageW(c.edit, WM_SETFONT, (WPARAM)font(c.tmpl->font, look::font_units(c.tmpl->kind)), FALSE);
     const int margin = e.pad_x + (e.multiline ? 0 : kLineMargin);
     SendMessageW(c.edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+    SendMessageW(c.edit, EM_SETLIMITTEXT, kEditBoxCapacity, 0);
     SetWindowLongPtrW(c.edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     WNDPROC old = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(c.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Window::edit_window_proc)));
@@ -422,12 +423,22 @@ LRESULT CALLBACK Win32Window::edit_window_proc(HWND h, UINT msg, WPARAM wp, LPAR
       case WM_KEYDOWN:
         if (wp == VK_ESCAPE) {
           if (Ui* u = self->ui()) u->press_escape(self->name_);
+        } else if (wp == VK_TAB) {
+          // Tab moves to the window's next edit box (Shift+Tab the one before), as in a dialog.
+          std::vector<HWND> boxes;
+          for (const Control& c : self->controls_)
+            if (c.edit && IsWindowVisible(c.edit) && IsWindowEnabled(c.edit)) boxes.push_back(c.edit);
+          const auto at = std::find(boxes.begin(), boxes.end(), h);
+          if (at != boxes.end() && boxes.size() > 1) {
+            const std::size_t i = static_cast<std::size_t>(at - boxes.begin()), n = boxes.size();
+            SetFocus(boxes[(GetKeyState(VK_SHIFT) < 0 ? i + n - 1 : i + 1) % n]);
+          }
         } else {
           done = false;
         }
         break;
       case WM_CHAR:
-        done = wp == 27;  // Esc was the window's; the box would only beep
+        done = wp == 27 || wp == '\t';  // Esc and Tab were the window's; the box would beep or type
         break;
       case WM_MOUSEMOVE: {
         POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
