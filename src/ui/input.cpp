@@ -56,7 +56,15 @@ void Ui::focus(std::string_view window, std::string_view control) {
 void Ui::user_typed(std::string_view window, std::string_view control, std::string text) {
   WindowState* w = this->window(window);
   if (!w || !w->enabled) return;
-  if (ControlState* c = w->control(control)) c->text = std::move(text);
+  ControlState* c = w->control(control);
+  if (!c) return;
+  // Each toolkit's box has its own line breaks; the text comes back with those it was given.
+  c->text.clear();
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') continue;
+    if (text[k] == '\n' && c->crlf) c->text += '\r';
+    c->text += text[k];
+  }
 }
 
 void Ui::user_moved(std::string_view window, int x, int y) {

@@ -121,6 +121,7 @@ std::string Ui::read_text(std::string_view window, std::string_view control) {
 
 void Ui::write_text(std::string_view window, std::string_view control, std::string text) {
   ControlState& c = control_of(window, control);
+  c.crlf = text.find("\r\n") != std::string::npos;
   c.text = std::move(text);
   backend_.control_changed(*this->window(window), c, c.tmpl->info().button() ? Prop::Caption : Prop::Text);
 }

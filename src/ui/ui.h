@@ -147,6 +147,7 @@ struct ControlState {
   bool shown = true;
   int align = 1;
   std::string text;
+  bool crlf = false;  // the program wrote its text with Windows line breaks: typed text comes back so
   PictureBytes picture;
   std::optional<HoverTip> tip;
 

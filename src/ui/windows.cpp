@@ -157,6 +157,7 @@ void Ui::build(const std::string& name, const std::string& owner, bool modal) {
     c.shown = ct.shown;
     c.align = ct.align;
     c.text = ct.text;
+    c.crlf = ct.text.find("\r\n") != std::string::npos;
     c.picture = ct.picture;
     w.controls.push_back(std::move(c));
   }

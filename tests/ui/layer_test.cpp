@@ -391,4 +391,28 @@ TEST(LayerTimer, TheTipTickRunsOnlyWhileATipIsPendingOrShown) {
   for (std::int64_t at : backend.armed_at) EXPECT_EQ(at % 500, 0) << at;
 }
 
+// Each toolkit's edit box reports its own line breaks; typed text comes back with those the
+// program wrote.
+TEST_F(Layer, TypedTextComesBackWithTheLineBreaksTheProgramWrote) {
+  ControlTemplate box = button("box", 10, 100);
+  box.kind = ControlKind::Edit;
+  box.events.clear();
+  ui.register_template(window("E", {box}));
+  ui.load_window("E");
+  const struct {
+    const char* written;
+    const char* typed;
+    const char* read;
+  } cases[] = {
+      {"a\r\nb", "x\ny", "x\r\ny"},  {"a\r\nb", "x\r\ny", "x\r\ny"}, {"a\nb", "x\r\ny", "x\ny"},
+      {"", "x\r\ny\nz", "x\ny\nz"}, {"ab", "x\ry", "x\ry"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui.write_text("E", "box", c.written);
+    ui.user_typed("E", "box", c.typed);
+    EXPECT_EQ(ui.read_text("E", "box"), c.read);
+  }
+}
+
 }  // namespace

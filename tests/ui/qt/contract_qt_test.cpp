@@ -74,7 +74,7 @@ class QtDriver {
  private:
   QWidget* widget(const std::string& w) { return backend_.widget(w); }
   QLineEdit* edit(const std::string& w) { return qobject_cast<QLineEdit*>(backend_.widget(w, "entry")); }
-  ui::QtBackend backend_;
+  ui::qt::QtBackend backend_;
 };
 
 }  // namespace

@@ -19,7 +19,7 @@
 
 #include "common/window_template.h"
 #include "support/qt_layer.h"
-#include "ui/qt/qt_backend.h"
+#include "ui/qt/backend.h"
 #include "ui/ui.h"
 
 using namespace common;

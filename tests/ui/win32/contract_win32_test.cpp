@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "ui/contract.h"
-#include "ui/win32/win32_backend.h"  // <windows.h> after the layer's headers
+#include "ui/win32/backend.h"  // <windows.h> after the layer's headers
 
 namespace {
 

@@ -1,9 +1,10 @@
-#include "ui/qt/kit_window.h"
+#include "ui/qt/window.h"
 
 #include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -13,14 +14,13 @@
 
 #include <algorithm>
 
-#include "ui/qt/kit_control.h"
-#include "ui/qt/kit_style.h"
-#include "ui/qt/qt_backend.h"
+#include "ui/qt/qt_paint.h"
+#include "ui/qt/backend.h"
 #include "ui/qt/x11.h"
 
-namespace ui::kit {
+namespace ui::qt {
 
-KitWindow::KitWindow(QtBackend& backend, WindowState& w, QWidget* owner)
+QtWindow::QtWindow(QtBackend& backend, WindowState& w, QWidget* owner)
     : QWidget(owner, Qt::Window),
       backend_(backend),
       name_(w.tmpl->name),
@@ -51,16 +51,16 @@ KitWindow::KitWindow(QtBackend& backend, WindowState& w, QWidget* owner)
   setFocus(Qt::OtherFocusReason);
 }
 
-KitWindow::~KitWindow() { backend_.windows_.erase(this); }
+QtWindow::~QtWindow() { backend_.windows_.erase(this); }
 
-Ui* KitWindow::ui() { return live_ ? backend_.ui() : nullptr; }
+Ui* QtWindow::ui() { return live_ ? backend_.ui() : nullptr; }
 
-const WindowState* KitWindow::state() {
+const WindowState* QtWindow::state() {
   Ui* u = ui();
   return u ? u->window(name_) : nullptr;
 }
 
-Qt::WindowFlags KitWindow::wanted_flags(bool topmost) const {
+Qt::WindowFlags QtWindow::wanted_flags(bool topmost) const {
   // An owned window is a dialog of its owner: the form that is transient for it on X11 (a plain
   // window never is) and an owned window on Windows, which has no taskbar button. A window without
   // owner is kept out of the taskbar as a tool window. (A tool window is not used for owned ones:
@@ -77,7 +77,7 @@ Qt::WindowFlags KitWindow::wanted_flags(bool topmost) const {
   return f;
 }
 
-void KitWindow::build_controls(WindowState& w) {
+void QtWindow::build_controls(WindowState& w) {
   const std::size_t n = w.controls.size();
   controls_.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -97,12 +97,12 @@ void KitWindow::build_controls(WindowState& w) {
     if (kind_info(c.tmpl->kind).edit())
       set_edit_text(controls_[i], c.text);
     else
-      static_cast<KitControl*>(widget)->set_picture(c.picture);
+      static_cast<QtControl*>(widget)->set_picture(c.picture);
     set_control_visible(c);
   }
 }
 
-QWidget* KitWindow::make_control(const ControlTemplate& t, std::size_t index, Control& control) {
+QWidget* QtWindow::make_control(const ControlTemplate& t, std::size_t index, Control& control) {
   QWidget* widget = nullptr;
   if (kind_info(t.kind).edit()) {
     const look::EditLook e = look::edit(t);
@@ -148,10 +148,10 @@ QWidget* KitWindow::make_control(const ControlTemplate& t, std::size_t index, Co
       QObject::connect(e, &QLineEdit::textEdited, this, [this, &control](const QString& s) { typed(control, s); });
       widget = e;
     }
-    widget->setFont(kit::font(t.font, look::font_units(t.kind)));
+    widget->setFont(qt::font(t.font, look::font_units(t.kind)));
     widget->setStyleSheet(look);
   } else {
-    widget = new KitControl(*this, index, t, this);
+    widget = new QtControl(*this, index, t, this);
   }
   const QString name = QString::fromStdString(t.name);
   widget->setObjectName(name);
@@ -162,17 +162,17 @@ QWidget* KitWindow::make_control(const ControlTemplate& t, std::size_t index, Co
   return widget;
 }
 
-QWidget* KitWindow::control_widget(std::string_view name) const {
+QWidget* QtWindow::control_widget(std::string_view name) const {
   for (const auto& c : controls_)
     if (c.name == name) return c.widget;
   return nullptr;
 }
 
-void KitWindow::set_control_visible(const ControlState& c) {
+void QtWindow::set_control_visible(const ControlState& c) {
   control_of(c).widget->setVisible(c.on_screen());
 }
 
-void KitWindow::edit_focus_policy(Control& control) {
+void QtWindow::edit_focus_policy(Control& control) {
   // An edit box wholly outside its window can never be seen or clicked: it takes no focus, so no
   // caret blinks in it (and wakes the program) while nothing is typed.
   if (!kind_info(control.kind).edit()) return;
@@ -182,9 +182,8 @@ void KitWindow::edit_focus_policy(Control& control) {
   if (!reachable && edit->hasFocus()) setFocus(Qt::OtherFocusReason);
 }
 
-void KitWindow::set_edit_text(Control& c, const std::string& text) {
-  c.crlf = text.find("\r\n") != std::string::npos;
-  const QString t = kit::text(text);
+void QtWindow::set_edit_text(Control& c, const std::string& text) {
+  const QString t = qt::text(text);
   syncing_ = true;
   if (auto* line = qobject_cast<QLineEdit*>(c.widget)) {
     if (line->text() != t) line->setText(t);
@@ -194,23 +193,11 @@ void KitWindow::set_edit_text(Control& c, const std::string& text) {
   syncing_ = false;
 }
 
-void KitWindow::typed(Control& control, const QString& text) {
-  Ui* u = ui();
-  if (!u || syncing_) return;
-  std::string s = utf8(text);
-  if (control.crlf) {
-    std::string crlf;
-    crlf.reserve(s.size() + 8);
-    for (char ch : s) {
-      if (ch == '\n') crlf += '\r';
-      crlf += ch;
-    }
-    s = std::move(crlf);
-  }
-  u->user_typed(name_, control.name, std::move(s));
+void QtWindow::typed(Control& control, const QString& text) {
+  if (Ui* u = ui(); u && !syncing_) u->user_typed(name_, control.name, utf8(text));
 }
 
-void KitWindow::sync_control(const ControlState& c, Prop p) {
+void QtWindow::sync_control(const ControlState& c, Prop p) {
   if (!c.native) return;
   Control& control = control_of(c);
   QWidget* widget = control.widget;
@@ -238,7 +225,7 @@ void KitWindow::sync_control(const ControlState& c, Prop p) {
         widget->update();
       break;
     case Prop::Picture:
-      if (!edit) static_cast<KitControl*>(widget)->set_picture(c.picture);
+      if (!edit) static_cast<QtControl*>(widget)->set_picture(c.picture);
       break;
   }
 }
@@ -246,7 +233,7 @@ void KitWindow::sync_control(const ControlState& c, Prop p) {
 // A control that takes no clicks lets the pointer through to a click-taking control beneath it,
 // as the scene has it: it is masked off there, so the control beneath paints there and an edit
 // box there takes its own presses and caret.
-void KitWindow::update_masks() {
+void QtWindow::update_masks() {
   masks_queued_ = false;
   const WindowState* w = state();
   if (!w) return;
@@ -264,14 +251,14 @@ void KitWindow::update_masks() {
   }
 }
 
-void KitWindow::masks_stale() {
+void QtWindow::masks_stale() {
   // Many properties are written in a row: the masks are worked out once, when they are done.
   if (masks_queued_) return;
   masks_queued_ = true;
   QMetaObject::invokeMethod(this, [this] { update_masks(); }, Qt::QueuedConnection);
 }
 
-void KitWindow::sync_geometry(const WindowState& w) {
+void QtWindow::sync_geometry(const WindowState& w) {
   applying_ = true;
   // x, y, width and height are the outer geometry; a real frame's size is known once it is mapped.
   frame_extra_ = frameless_ ? QSize(0, 0) : frameGeometry().size() - size();
@@ -280,7 +267,7 @@ void KitWindow::sync_geometry(const WindowState& w) {
   applying_ = false;
 }
 
-void KitWindow::sync_shown(const WindowState& w) {
+void QtWindow::sync_shown(const WindowState& w) {
   if (w.visible) {
     sync_geometry(w);
     // The backing store let go while hidden (below) is sized again before the first paint.
@@ -294,7 +281,7 @@ void KitWindow::sync_shown(const WindowState& w) {
   }
 }
 
-void KitWindow::sync_state(const WindowState& w) {
+void QtWindow::sync_state(const WindowState& w) {
   setEnabled(w.enabled);
   const Qt::WindowFlags wanted = wanted_flags(w.topmost);
   if (wanted == windowFlags()) return;
@@ -308,7 +295,7 @@ void KitWindow::sync_state(const WindowState& w) {
   if (w.visible && !isVisible()) sync_shown(w);
 }
 
-void KitWindow::close_now() {
+void QtWindow::close_now() {
   live_ = false;
   hide();
   // A modal window gives the activation back to the window it was opened from, as the platform's
@@ -317,13 +304,13 @@ void KitWindow::close_now() {
   deleteLater();
 }
 
-void KitWindow::release_pictures() {
+void QtWindow::release_pictures() {
   for (const Control& c : controls_)
-    if (!kind_info(c.kind).edit()) static_cast<KitControl*>(c.widget)->release_pixmap();
+    if (!kind_info(c.kind).edit()) static_cast<QtControl*>(c.widget)->release_pixmap();
   backend_.pictures().release_unheld();
 }
 
-bool KitWindow::eventFilter(QObject* watched, QEvent* e) {
+bool QtWindow::eventFilter(QObject* watched, QEvent* e) {
   const QEvent::Type type = e->type();
   if (!live_ || (type != QEvent::MouseMove && type != QEvent::FocusIn)) return false;
   const auto it = watched_.constFind(watched);
@@ -341,7 +328,7 @@ bool KitWindow::eventFilter(QObject* watched, QEvent* e) {
   return false;
 }
 
-void KitWindow::paintEvent(QPaintEvent*) {
+void QtWindow::paintEvent(QPaintEvent*) {
   const WindowState* w = state();
   if (!w) return;
   QPainter p(this);
@@ -349,7 +336,7 @@ void KitWindow::paintEvent(QPaintEvent*) {
   paint(p, look::window(scene::window_view(*w, width(), height())), skin_title_);
 }
 
-void KitWindow::mousePressEvent(QMouseEvent* e) {
+void QtWindow::mousePressEvent(QMouseEvent* e) {
   Ui* u = ui();
   if (e->button() != Qt::LeftButton || !u) return;
   const QPoint at = e->position().toPoint();
@@ -359,7 +346,7 @@ void KitWindow::mousePressEvent(QMouseEvent* e) {
   if (u->pointer_pressed(name_, at.x(), at.y())) drag_from_ = e->globalPosition().toPoint();
 }
 
-void KitWindow::mouseMoveEvent(QMouseEvent* e) {
+void QtWindow::mouseMoveEvent(QMouseEvent* e) {
   const QPoint at = e->globalPosition().toPoint();
   if (drag_from_ && !(e->buttons() & Qt::LeftButton)) drag_from_.reset();  // the release went elsewhere
   if (drag_from_ && (at - *drag_from_).manhattanLength() >= QApplication::startDragDistance()) {
@@ -378,7 +365,7 @@ void KitWindow::mouseMoveEvent(QMouseEvent* e) {
   if (Ui* u = ui()) u->pointer_moved(name_, e->position().toPoint().x(), e->position().toPoint().y());
 }
 
-void KitWindow::mouseReleaseEvent(QMouseEvent* e) {
+void QtWindow::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   drag_from_.reset();
   if (drag_offset_) {
@@ -390,11 +377,11 @@ void KitWindow::mouseReleaseEvent(QMouseEvent* e) {
   if (Ui* u = ui()) u->pointer_released(name_, e->position().toPoint().x(), e->position().toPoint().y());
 }
 
-void KitWindow::leaveEvent(QEvent*) {
+void QtWindow::leaveEvent(QEvent*) {
   if (Ui* u = ui()) u->pointer_left(name_);
 }
 
-void KitWindow::keyPressEvent(QKeyEvent* e) {
+void QtWindow::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
     if (Ui* u = ui()) u->press_escape(name_);
     return;
@@ -402,14 +389,14 @@ void KitWindow::keyPressEvent(QKeyEvent* e) {
   QWidget::keyPressEvent(e);
 }
 
-void KitWindow::closeEvent(QCloseEvent* e) {
+void QtWindow::closeEvent(QCloseEvent* e) {
   // A close request from the system (Alt+F4, the taskbar, the frame's close box). The layer decides
   // whether and when the window goes.
   e->ignore();
   if (Ui* u = ui()) u->system_close(name_);
 }
 
-void KitWindow::showEvent(QShowEvent*) {
+void QtWindow::showEvent(QShowEvent*) {
   // Before the native window is mapped: what the window manager reads then decides how it treats it.
   QWindow* native = windowHandle();
   if (!native) return;
@@ -420,7 +407,7 @@ void KitWindow::showEvent(QShowEvent*) {
   if (out_of_taskbar_) x11::skip_taskbar(native);
 }
 
-void KitWindow::report_position() {
+void QtWindow::report_position() {
   Ui* u = ui();
   if (!u || !isVisible()) return;
   const WindowState* w = u->window(name_);
@@ -428,7 +415,7 @@ void KitWindow::report_position() {
   if (w && (at.x() != w->x || at.y() != w->y)) u->user_moved(name_, at.x(), at.y());
 }
 
-void KitWindow::moveEvent(QMoveEvent*) {
+void QtWindow::moveEvent(QMoveEvent*) {
   if (applying_) return;
   if (!frameless_ && live_ && frameGeometry().size() - size() != frame_extra_) {
     if (const WindowState* w = backend_.ui()->window(name_)) sync_geometry(*w);
@@ -437,10 +424,58 @@ void KitWindow::moveEvent(QMoveEvent*) {
   report_position();
 }
 
-void KitWindow::resizeEvent(QResizeEvent*) {
+void QtWindow::resizeEvent(QResizeEvent*) {
   if (applying_ || frameless_ || !live_) return;
   if (frameGeometry().size() - size() != frame_extra_)
     if (const WindowState* w = backend_.ui()->window(name_)) sync_geometry(*w);
 }
 
-}  // namespace ui::kit
+// ---------------------------------------------------------------- a painted control
+
+QtControl::QtControl(QtWindow& window, std::size_t index, const ControlTemplate& t, QWidget* parent)
+    : QWidget(parent),
+      window_(window),
+      index_(index),
+      line_height_(QFontMetrics(qt::font(t.font, look::font_units(t.kind))).lineSpacing()) {
+  // The pointer's events pass on to the window, which forwards them to the layer.
+  if (!t.info().shows()) setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void QtControl::set_picture(const PictureBytes& picture) {
+  if (picture == picture_ && !pixmap_stale_) return;
+  picture_ = picture;
+  pixmap_stale_ = true;
+  update();
+}
+
+void QtControl::resizeEvent(QResizeEvent*) { pixmap_stale_ = true; }
+
+void QtControl::paintEvent(QPaintEvent*) {
+  const WindowState* w = window_.state();
+  if (!w || !w->controls[index_].tmpl->info().shows()) return;
+  const bool picture = scene::shows_picture(*w, index_) && ready_pixmap();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  paint(p, look::control(scene::control_view(*w, index_, line_height_, picture)), text(w->controls[index_].text),
+        pixmap_);
+}
+
+void QtControl::release_pixmap() {
+  pixmap_ = QPixmap();
+  pixmap_stale_ = true;
+}
+
+bool QtControl::ready_pixmap() {
+  if (picture_.empty()) return false;
+  const qreal dpr = devicePixelRatioF();
+  const QSize target = (QSizeF(size()) * dpr).toSize();
+  if (pixmap_stale_ || pixmap_.size() != target) {
+    pixmap_ = window_.backend().pictures().scaled(picture_, target);
+    pixmap_.setDevicePixelRatio(dpr);
+    pixmap_stale_ = false;
+  }
+  return !pixmap_.isNull();
+}
+
+}  // namespace ui::qt

@@ -1,4 +1,4 @@
-#include "ui/qt/qt_backend.h"
+#include "ui/qt/backend.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,14 +11,14 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "ui/qt/kit_window.h"
+#include "ui/qt/window.h"
 #include "ui/qt/tip_window.h"
 
-namespace ui {
+namespace ui::qt {
 
 namespace {
 
-kit::KitWindow* native(const WindowState& w) { return static_cast<kit::KitWindow*>(w.native); }
+QtWindow* native(const WindowState& w) { return static_cast<QtWindow*>(w.native); }
 
 }  // namespace
 
@@ -72,13 +72,13 @@ void QtBackend::window_built(WindowState& w) {
   QWidget* owner = nullptr;
   if (!w.owner.empty())
     if (const WindowState* o = ui_->window(w.owner)) owner = native(*o);
-  auto* window = new kit::KitWindow(*this, w, owner);
+  auto* window = new QtWindow(*this, w, owner);
   windows_.insert(window);
   w.native = window;
 }
 
 void QtBackend::window_closed(WindowState& w) {
-  if (kit::KitWindow* window = native(w)) {
+  if (QtWindow* window = native(w)) {
     window->close_now();
     window->release_pictures();
   }
@@ -87,7 +87,7 @@ void QtBackend::window_closed(WindowState& w) {
 }
 
 void QtBackend::window_shown(WindowState& w) {
-  kit::KitWindow* window = native(w);
+  QtWindow* window = native(w);
   if (!window) return;
   // Shown beside the window that keeps the activation: no window manager gives it the focus.
   window->setAttribute(Qt::WA_ShowWithoutActivating, w.show_inactive);
@@ -95,11 +95,11 @@ void QtBackend::window_shown(WindowState& w) {
 }
 
 void QtBackend::window_geometry(WindowState& w) {
-  if (kit::KitWindow* window = native(w)) window->sync_geometry(w);
+  if (QtWindow* window = native(w)) window->sync_geometry(w);
 }
 
 void QtBackend::window_state(WindowState& w) {
-  kit::KitWindow* window = native(w);
+  QtWindow* window = native(w);
   if (!window) return;
   window->sync_state(w);
   // Qt passes a window's enabled state on to the windows it owns; the layer keeps each one's own.
@@ -108,23 +108,23 @@ void QtBackend::window_state(WindowState& w) {
 }
 
 void QtBackend::window_activated(WindowState& w) {
-  kit::KitWindow* window = native(w);
+  QtWindow* window = native(w);
   if (!window || !window->isVisible()) return;
   window->raise();
   window->activateWindow();
 }
 
 void QtBackend::control_changed(WindowState& w, ControlState& c, Prop p) {
-  if (kit::KitWindow* window = native(w)) window->sync_control(c, p);
+  if (QtWindow* window = native(w)) window->sync_control(c, p);
 }
 
 void QtBackend::repaint(WindowState& w, const Rect& area) {
-  if (kit::KitWindow* window = native(w)) window->update(area.x, area.y, area.width, area.height);
+  if (QtWindow* window = native(w)) window->update(area.x, area.y, area.width, area.height);
 }
 
 void QtBackend::tip_shown(const WindowState&, const ControlState&, const HoverTip& tip) {
-  if (!tip_) tip_ = std::make_unique<kit::TipWindow>();
-  tip_->show_tip(tip, kit::text(tip.text), QCursor::pos());
+  if (!tip_) tip_ = std::make_unique<TipWindow>();
+  tip_->show_tip(tip, qt::text(tip.text), QCursor::pos());
 }
 
 void QtBackend::tip_hidden() {
@@ -179,8 +179,8 @@ void QtBackend::process_events() { QCoreApplication::processEvents(); }
 
 int QtBackend::message_box(const std::string& text, unsigned flags, const std::string& title) {
   QMessageBox box;
-  box.setWindowTitle(kit::text(title));
-  box.setText(kit::text(text));
+  box.setWindowTitle(qt::text(title));
+  box.setText(qt::text(text));
   box.setWindowFlag(Qt::WindowStaysOnTopHint);  // above the program's always-on-top windows
   switch (flags & 0xF0) {
     case mb::ICON_ERROR: box.setIcon(QMessageBox::Critical); break;
@@ -238,7 +238,7 @@ void QtBackend::shutdown() {
   // go with the process.
   if (tip_timer_) tip_timer_->stop();
   if (tip_) tip_->hide();
-  for (kit::KitWindow* w : windows_) w->hide();
+  for (QtWindow* w : windows_) w->hide();
 }
 
-}  // namespace ui
+}  // namespace ui::qt

@@ -1,9 +1,10 @@
-#include "ui/win32/win32_backend.h"
+#include "ui/win32/backend.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "ui/win32/win32_window.h"
+#include "ui/win32/tip_window.h"
+#include "ui/win32/window.h"
 
 namespace ui::win32 {
 
@@ -13,66 +14,10 @@ constexpr UINT kWake = WM_APP + 1;      // the layer has deferred work
 constexpr UINT kActivate = WM_APP + 2;  // wParam: a window to activate
 constexpr UINT_PTR kTipTimer = 1;
 constexpr wchar_t kMessagesClass[] = L"QingwuMessages";
-constexpr wchar_t kTipClass[] = L"QingwuTip";
 
 Win32Window* native(const WindowState& w) { return static_cast<Win32Window*>(w.native); }
 
 }  // namespace
-
-// ---------------------------------------------------------------- the hover tip
-
-// A layered window below the mouse: its pixels carry their own alpha, so the tip's translucent
-// face and rounded corners show what lies behind them. It never takes the mouse or the activation.
-class TipWindow {
- public:
-  explicit TipWindow(HINSTANCE instance) {
-    hwnd_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
-                            kTipClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
-  }
-  ~TipWindow() {
-    if (hwnd_) DestroyWindow(hwnd_);
-  }
-  TipWindow(const TipWindow&) = delete;
-  TipWindow& operator=(const TipWindow&) = delete;
-
-  void show(const HoverTip& tip, POINT cursor) {
-    const std::wstring text = display_text(tip.text);
-    HFONT f = font(look::tip_font(tip), look::FontUnits::Points);
-    const int pad_x = static_cast<int>(look::kTipPadX), pad_y = static_cast<int>(look::kTipPadY);
-    const int max_text = tip.max_width > 0 ? std::max(1, tip.max_width - 2 * pad_x) : 0;
-    int text_width = 0, lines = 0;
-    {
-      HDC dc = CreateCompatibleDC(nullptr);
-      HGDIOBJ old = SelectObject(dc, f);
-      for (const Line& l : layout(dc, text, max_text)) {
-        text_width = std::max(text_width, l.width);
-        ++lines;
-      }
-      SelectObject(dc, old);
-      DeleteDC(dc);
-    }
-    const int width = text_width + 2 * pad_x, height = lines * line_height(f) + 2 * pad_y;
-    MONITORINFO m{sizeof(m), {}, {}, 0};
-    GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY), &m);
-    const look::Point at = look::tip_place(width, height, {cursor.x, cursor.y}, m.rcMonitor.left, m.rcMonitor.top,
-                                           m.rcMonitor.right - m.rcMonitor.left, m.rcMonitor.bottom - m.rcMonitor.top);
-    Canvas canvas(width, height);
-    paint(canvas, look::tip(tip, width, height), text);
-    POINT to{at.x, at.y}, from{0, 0};
-    SIZE size{width, height};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    SetWindowPos(hwnd_, HWND_TOPMOST, at.x, at.y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    HDC screen = GetDC(nullptr);
-    UpdateLayeredWindow(hwnd_, screen, &to, &size, canvas.dc(), &from, 0, &blend, ULW_ALPHA);
-    ReleaseDC(nullptr, screen);
-  }
-  void hide() {
-    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
-  }
-
- private:
-  HWND hwnd_ = nullptr;
-};
 
 // ---------------------------------------------------------------- the backend
 
@@ -85,9 +30,7 @@ Win32Backend::Win32Backend(HINSTANCE instance, std::string exe_icon)
   wc.hInstance = instance;
   wc.lpszClassName = kMessagesClass;
   RegisterClassExW(&wc);
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.lpszClassName = kTipClass;
-  RegisterClassExW(&wc);
+  TipWindow::register_class(instance);
   messages_ = CreateWindowExW(0, kMessagesClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
   SetWindowLongPtrW(messages_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }

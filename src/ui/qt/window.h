@@ -1,8 +1,9 @@
 #pragma once
 // The native side of one loaded window: a top-level QWidget with one child widget per control,
-// painted in the kit's look (kit_control.h; edit boxes are Qt's own). It mirrors the layer's state
-// and reports input; it decides nothing.
+// each painted from the look in the scene's order (edit boxes are Qt's own). It mirrors the
+// layer's state and forwards the pointer; it decides nothing.
 #include <QHash>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -13,17 +14,42 @@
 
 #include "ui/ui.h"
 
-namespace ui {
+namespace ui::qt {
 
 class QtBackend;
+class QtWindow;
 
-namespace kit {
+// A control painted from the view the scene builds: button, picture button, picture, label, group
+// box or an inert unit. It keeps none of the pointer's events: they pass on to its window.
+class QtControl : public QWidget {
+ public:
+  QtControl(QtWindow& window, std::size_t index, const ControlTemplate& t, QWidget* parent);
 
-class KitWindow : public QWidget, public NativeWindow {
+  void set_picture(const PictureBytes& picture);
+  void release_pixmap();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  // The picture at the widget's size made ready; false when there is nothing to show.
+  bool ready_pixmap();
+
+  QtWindow& window_;
+  const std::size_t index_;  // in the window's controls
+  const int line_height_;    // the font's line spacing: a label breaks lines when two fit
+  PictureBytes picture_;
+  QPixmap pixmap_;  // picture_ at the widget's size, from the backend's cache
+  bool pixmap_stale_ = true;
+};
+
+
+class QtWindow : public QWidget, public NativeWindow {
  public:
   // Links the state to the window and each control to its widget.
-  KitWindow(QtBackend& backend, WindowState& w, QWidget* owner);
-  ~KitWindow() override;
+  QtWindow(QtBackend& backend, WindowState& w, QWidget* owner);
+  ~QtWindow() override;
 
   const std::string& name() const { return name_; }
   QtBackend& backend() { return backend_; }
@@ -60,7 +86,6 @@ class KitWindow : public QWidget, public NativeWindow {
     std::string name;
     ControlKind kind;
     QWidget* widget = nullptr;
-    bool crlf = false;  // an edit's text came with Windows line breaks; typed text goes back so
   };
 
   static Control& control_of(const ControlState& c) { return *static_cast<Control*>(c.native); }
@@ -92,5 +117,4 @@ class KitWindow : public QWidget, public NativeWindow {
   QPointer<QWidget> opened_from_;       // a modal window: the window that was active when it opened
 };
 
-}  // namespace kit
-}  // namespace ui
+}  // namespace ui::qt

@@ -1,4 +1,4 @@
-#include "ui/win32/win32_window.h"
+#include "ui/win32/window.h"
 
 #include <windowsx.h>
 
@@ -6,7 +6,7 @@
 #include <map>
 
 #include "common/assets.h"
-#include "ui/win32/win32_backend.h"
+#include "ui/win32/backend.h"
 
 namespace ui::win32 {
 
@@ -177,7 +177,6 @@ void Win32Window::place_edit(Control& c) {
 }
 
 void Win32Window::set_edit_text(Control& c, const std::string& text) {
-  c.crlf = text.find("\r\n") != std::string::npos;
   // An EDIT window breaks lines at CRLF only.
   std::wstring shown = display_text(text), crlf;
   for (wchar_t ch : shown) {
@@ -201,15 +200,7 @@ void Win32Window::typed(Control& c) {
   std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
   GetWindowTextW(c.edit, text.data(), n + 1);
   text.resize(static_cast<std::size_t>(n));
-  std::string s = utf8(text);
-  if (!c.crlf) {  // the text came with plain line breaks: typed ones go back the same way
-    std::string plain;
-    plain.reserve(s.size());
-    for (std::size_t k = 0; k < s.size(); ++k)
-      if (!(s[k] == '\r' && k + 1 < s.size() && s[k + 1] == '\n')) plain += s[k];
-    s = std::move(plain);
-  }
-  u->user_typed(name_, c.tmpl->name, std::move(s));
+  u->user_typed(name_, c.tmpl->name, utf8(text));
 }
 
 void Win32Window::invalidate(const Rect& area) {

@@ -46,7 +46,6 @@ class Win32Window : public NativeWindow {
     const ControlState* state = nullptr;
     HWND edit = nullptr;  // an edit box's EDIT window
     HBRUSH brush = nullptr;  // and its background
-    bool crlf = false;    // an edit's text came with Windows line breaks; typed text goes back so
     std::shared_ptr<const Pixels> picture;  // the picture at the control's size, from the cache
     bool picture_stale = true;
   };

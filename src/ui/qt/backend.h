@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ui/qt/kit_style.h"
+#include "ui/qt/qt_paint.h"
 #include "ui/ui.h"
 
 class QEventLoop;
@@ -17,12 +17,10 @@ class QObject;
 class QTimer;
 class QWidget;
 
-namespace ui {
+namespace ui::qt {
 
-namespace kit {
-class KitWindow;
+class QtWindow;
 class TipWindow;
-}  // namespace kit
 
 class QtBackend : public Backend {
  public:
@@ -61,10 +59,10 @@ class QtBackend : public Backend {
 
   Ui* ui() const { return ui_; }
   bool tip_timer_armed() const;
-  kit::PictureCache& pictures() { return pictures_; }
+  PictureCache& pictures() { return pictures_; }
 
  private:
-  friend class kit::KitWindow;
+  friend class QtWindow;
   struct Loop {
     QEventLoop* loop;
     const std::function<bool()>* done;
@@ -75,10 +73,10 @@ class QtBackend : public Backend {
   QTimer* tip_timer_ = nullptr;
   QElapsedTimer clock_;
   std::vector<Loop> loops_;
-  std::unordered_set<kit::KitWindow*> windows_;  // alive, also those waiting for deletion
-  std::unique_ptr<kit::TipWindow> tip_;
-  kit::PictureCache pictures_;
+  std::unordered_set<QtWindow*> windows_;  // alive, also those waiting for deletion
+  std::unique_ptr<TipWindow> tip_;
+  PictureCache pictures_;
   bool pending_posted_ = false;
 };
 
-}  // namespace ui
+}  // namespace ui::qt
