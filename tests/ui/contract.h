@@ -7,6 +7,7 @@
 //   bool spin_until(std::function<bool()> done, int ms);  // runs the loop until done, or ms pass
 //   void escape(window); void system_close(window);  // the key, and the system's close request
 //   void move(window, x, y); void press(window, x, y); void release(window, x, y);
+//   void leave(window);                              // the pointer leaves the window
 //   bool drag_at(window, x, y);                      // a press there would move the window
 //   void answer_box(int answer);                     // the next message box: a button, or closed
 //                                                    // without one (mb::NO_ANSWER)
@@ -158,6 +159,21 @@ TYPED_TEST_P(BackendContract, ATipShowsAfterItsDelayAndGoesAfterItsTime) {
   EXPECT_FALSE(ui.shown_tip());
 }
 
+// Left straight from a picture once its tip had gone, the window shows the tip again when the
+// pointer comes back.
+TYPED_TEST_P(BackendContract, ATipShowsAgainWhenThePointerComesBackToAPicture) {
+  auto& d = this->d;
+  auto& ui = this->ui;
+  ui.load_window("Main");
+  ui.attach_hover_tip(ui.get_control_handle("Main", "veil"), ui::standard_tip("图片"));
+  d.move("Main", 100, 50);
+  ASSERT_TRUE(d.spin_until([&] { return d.tip_visible(); }, 10000)) << "shown";
+  ASSERT_TRUE(d.spin_until([&] { return !d.tip_visible(); }, 10000)) << "gone after its time";
+  d.leave("Main");
+  d.move("Main", 101, 50);
+  EXPECT_TRUE(d.spin_until([&] { return d.tip_visible(); }, 10000)) << "shown again";
+}
+
 TYPED_TEST_P(BackendContract, ADragStartsOnlyWhereTheLayerAllowsIt) {
   auto& d = this->d;
   auto& ui = this->ui;
@@ -194,6 +210,7 @@ REGISTER_TYPED_TEST_SUITE_P(BackendContract, AModalLoadDisablesTheOtherWindowsNa
                             MessageBoxesAnswerWithTheButtonOrAsClosedWithoutOne,
                             AClickPassesThroughWhatTakesNoClicksAndNeedsPressAndReleaseOnTheControl,
                             AnEditBoxShowsTheLayersTextAndTellsItWhatIsTyped, ATipShowsAfterItsDelayAndGoesAfterItsTime,
+                            ATipShowsAgainWhenThePointerComesBackToAPicture,
                             ADragStartsOnlyWhereTheLayerAllowsIt,
                             TopMostFollowsTheLayerAndAWindowShownInactiveKeepsIt);
 

@@ -19,6 +19,7 @@ class HeadlessDriver {
   void escape(const std::string& w) { ui_->press_escape(w); }
   void system_close(const std::string& w) { ui_->system_close(w); }
   void move(const std::string& w, int x, int y) { ui_->pointer_moved(w, x, y); }
+  void leave(const std::string& w) { ui_->pointer_left(w); }
   void press(const std::string& w, int x, int y) { ui_->pointer_pressed(w, x, y); }
   void release(const std::string& w, int x, int y) { ui_->pointer_released(w, x, y); }
   bool drag_at(const std::string& w, int x, int y) {

@@ -22,6 +22,10 @@ class QtDriver {
   void move(const std::string& w, int x, int y) {
     qt_test::send_mouse(widget(w), QEvent::MouseMove, {x, y}, Qt::NoButton, Qt::NoButton);
   }
+  void leave(const std::string& w) {
+    QEvent e(QEvent::Leave);
+    QApplication::sendEvent(widget(w), &e);
+  }
   void press(const std::string& w, int x, int y) {
     qt_test::send_mouse(widget(w), QEvent::MouseButtonPress, {x, y}, Qt::LeftButton, Qt::LeftButton);
   }

@@ -92,6 +92,12 @@ class Win32Driver {
     else
       SendMessageW(hwnd(w), WM_NCMOUSEMOVE, hit, MAKELPARAM(s.x, s.y));
   }
+  // The pointer goes far off the window; the system says it left whichever area it was in.
+  void leave(const std::string& w) {
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2);
+    SendMessageW(hwnd(w), WM_NCMOUSELEAVE, 0, 0);
+    SendMessageW(hwnd(w), WM_MOUSELEAVE, 0, 0);
+  }
   void press(const std::string& w, int x, int y) { SendMessageW(hwnd(w), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
   void release(const std::string& w, int x, int y) { SendMessageW(hwnd(w), WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
   // The system drags a window from where its hit test answers "caption".
@@ -113,9 +119,19 @@ class Win32Driver {
   bool topmost(const std::string& w) { return GetWindowLongW(hwnd(w), GWL_EXSTYLE) & WS_EX_TOPMOST; }
   bool active(const std::string& w) { return GetActiveWindow() == hwnd(w); }
   bool visible(const std::string& w) { return IsWindowVisible(hwnd(w)); }
+  // This program's tip (the suite's programs run side by side on one display).
   bool tip_visible() {
-    const HWND tip = FindWindowW(L"QingwuTip", nullptr);
-    return tip && IsWindowVisible(tip);
+    bool shown = false;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM out) {
+          wchar_t cls[16] = {};
+          GetClassNameW(h, cls, 16);
+          if (std::wstring(cls) == L"QingwuTip" && IsWindowVisible(h)) *reinterpret_cast<bool*>(out) = true;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
   }
   bool shows_inactive() { return true; }
 
