@@ -87,13 +87,14 @@ cd "$build"
 status=0
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@" || status=1
 
-# The desktop test: qingwu.exe under Wine beside the Linux program, on X servers of its own. It is
-# a Linux program (X, Qt) and runs the Linux build's programs too, so it is built in build/.
+# The desktop suite's Windows setups: qingwu.exe under Wine with each window manager, and beside
+# the Linux program, on X servers of their own. The suite is a Linux program (X, Qt) and runs the
+# Linux build's programs too, so it is built in build/, whose CTest runs its Linux setups.
 if [[ $# -eq 0 ]]; then
   if [[ -f "$build/qingwu.exe" ]]; then
-    "$root/scripts/setup.sh" test_desktop_wine
+    "$root/scripts/setup.sh" test_desktop
     QINGWU_WIN_BUILD="$build" QINGWU_WINE_TEMPLATE="$template" QINGWU_SHOTS="$build/desktop-shots" \
-      "$root/build/test_desktop_wine" || status=1
+      "$root/build/test_desktop" --gtest_filter='*/windows_*:SideBySide.*' || status=1
   else
     echo "No qingwu.exe in this tree's Windows build: the Windows desktop test did not run" >&2
   fi

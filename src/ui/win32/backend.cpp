@@ -1,8 +1,10 @@
 #include "ui/win32/backend.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
+#include "common/assets.h"
 #include "ui/win32/tip_window.h"
 #include "ui/win32/window.h"
 
@@ -56,6 +58,21 @@ HWND Win32Backend::hwnd(std::string_view window) const {
 }
 
 // ---------------------------------------------------------------- windows
+
+// A window icon at one size: the picture drawn for that size when the template's icon comes with
+// its other sizes beside it ("app_icon_16.png" ... "app_icon_48.png"), else the template's own.
+HICON Win32Backend::window_icon(const std::string& path, int pixels) {
+  static auto& cache = *new std::map<std::pair<std::string, int>, HICON>;  // icons live with the process
+  const auto key = std::make_pair(path, pixels);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::string chosen = path;
+  const std::string suffix = "_" + std::to_string(pixels) + ".png";
+  for (const std::string& p : assets::icon_pictures(path))
+    if (p.ends_with(suffix)) chosen = p;
+  HICON h = nullptr;
+  if (auto bytes = assets::find(chosen)) h = icon(PictureBytes::constant(*bytes));
+  return cache.emplace(key, h).first->second;
+}
 
 void Win32Backend::window_built(WindowState& w) {
   if (!started_) start_window_ = w.tmpl->name;  // the first window the program loads
@@ -208,12 +225,30 @@ void Win32Backend::wake() {
 }
 
 int Win32Backend::message_box(const std::string& text, unsigned flags, const std::string& title) {
-  // The system's own box, its buttons in the user's language: task-modal (every window of the
-  // program waits for it) and above the program's always-on-top windows. When it goes, the window
-  // that was active before it is active again.
+  // The system's own box, its buttons in the user's language, above the program's always-on-top
+  // windows. It belongs to the window that is active as it opens: owned by it, the box stays above
+  // it whatever the window manager raises, and that window is active again when the box goes.
+  // Every other window of the program waits for it too, as for a task-modal box.
   const HWND before = GetActiveWindow();
-  const int id = MessageBoxW(nullptr, wide(text).c_str(), wide(title).c_str(),
-                             (flags & 0xFF) | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND);
+  struct Waiting {
+    HWND owner;
+    std::vector<HWND> windows;
+  } waiting{before, {}};
+  if (before) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) -> BOOL {
+          auto* w = reinterpret_cast<Waiting*>(lp);
+          if (h != w->owner && IsWindowVisible(h) && IsWindowEnabled(h)) w->windows.push_back(h);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&waiting));
+    for (HWND h : waiting.windows) EnableWindow(h, FALSE);
+  }
+  const int id = MessageBoxW(before, wide(text).c_str(), wide(title).c_str(),
+                             (flags & 0xFF) | (before ? MB_APPLMODAL : MB_TASKMODAL) | MB_TOPMOST | MB_SETFOREGROUND);
+  for (HWND h : waiting.windows)
+    if (IsWindow(h)) EnableWindow(h, TRUE);
   if (before && IsWindow(before) && IsWindowVisible(before) && IsWindowEnabled(before)) SetForegroundWindow(before);
   // IDOK .. IDNO are 1 .. 7; the layer counts its results from 0 in the same order. A box without
   // a Cancel button that was closed says IDCANCEL: that is no answer, which the layer gives.

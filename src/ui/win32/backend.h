@@ -53,6 +53,8 @@ class Win32Backend : public Backend {
   HWND hwnd(std::string_view window) const;
   HINSTANCE instance() const { return instance_; }
   const std::string& exe_icon() const { return exe_icon_; }
+  // A template's window icon at one size (made once, kept with the process).
+  HICON window_icon(const std::string& path, int pixels);
   Ui* ui() const { return ui_; }
   PictureCache& pictures() { return pictures_; }
   // Activates a window once the message it is handling has returned and the layer has settled

@@ -3,9 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <map>
 
-#include "common/assets.h"
 #include "ui/win32/backend.h"
 
 namespace ui::win32 {
@@ -19,22 +17,16 @@ bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 RECT rect(const Rect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
 Rect rect(const RECT& r) { return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
-// A window icon at one size: the picture drawn for that size when the template's icon comes with
-// its other sizes beside it ("app_icon_16.png" ... "app_icon_48.png"), else the template's own.
-HICON icon_for(const std::string& path, int pixels) {
-  static auto& cache = *new std::map<std::pair<std::string, int>, HICON>;  // icons live with the process
-  const auto key = std::make_pair(path, pixels);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  std::string chosen = path;
-  const std::string suffix = "_" + std::to_string(pixels) + ".png";
-  for (const std::string& p : assets::icon_pictures(path))
-    if (p.ends_with(suffix)) chosen = p;
-  HICON h = nullptr;
-  if (auto bytes = assets::find(chosen)) h = icon(PictureBytes::constant(*bytes));
-  return cache.emplace(key, h).first->second;
-}
-
 COLORREF colorref(look::Colour c) { return RGB(c.r, c.g, c.b); }
+
+// Raises `upper` over `lower` where a window manager raised `lower` behind the system's back: put
+// below it first, so the system sees a change and raises it on the screen too (Wine passes only
+// a raise to the top on to the window manager).
+void raise_over(HWND upper, HWND lower) {
+  constexpr UINT kRestack = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  SetWindowPos(upper, lower, 0, 0, 0, 0, kRestack);
+  SetWindowPos(upper, HWND_TOP, 0, 0, 0, 0, kRestack);
+}
 
 // Where an edit box's text starts inside its edge and padding: a line box keeps 2 pixels more at
 // each side, a box of many lines 4 all round, as the Linux program's boxes lay out their text.
@@ -89,8 +81,9 @@ HWND Win32Window::realize() {
   if (!hwnd_) return nullptr;
   // Setting an icon costs a round trip to the desktop per window: the program's own stands as it is.
   if (!t.icon_path.empty() && t.icon_path != backend_.exe_icon()) {
-    if (HICON big = icon_for(t.icon_path, GetSystemMetrics(SM_CXICON))) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, (LPARAM)big);
-    if (HICON small = icon_for(t.icon_path, GetSystemMetrics(SM_CXSMICON)))
+    if (HICON big = backend_.window_icon(t.icon_path, GetSystemMetrics(SM_CXICON)))
+      SendMessageW(hwnd_, WM_SETICON, ICON_BIG, (LPARAM)big);
+    if (HICON small = backend_.window_icon(t.icon_path, GetSystemMetrics(SM_CXSMICON)))
       SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, (LPARAM)small);
   }
   make_edits();  // placed in the window as it was made
@@ -275,6 +268,7 @@ void Win32Window::sync_shown(const WindowState& w) {
       // a window that is not top-most a top-most one would lose its state: it then keeps its place.
       UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
       if (w.topmost && !(GetWindowLongW(active, GWL_EXSTYLE) & WS_EX_TOPMOST)) flags |= SWP_NOZORDER;
+      keep_active_ = active;
       SetWindowPos(hwnd_, active, 0, 0, 0, 0, flags);
     } else {
       ShowWindow(hwnd_, SW_SHOWNA);
@@ -375,16 +369,11 @@ void Win32Window::pointer_at(std::optional<POINT> client) {
 
 void Win32Window::pointer_leaving() {
   // Moving between the client area, the drag area and an edit box leaves one and enters the
-  // other: only leaving the window counts. Still over the window, the leave is watched for again,
-  // so the real one is not missed.
+  // other: only leaving the window counts.
   POINT cursor{};
   GetCursorPos(&cursor);
   const HWND under = WindowFromPoint(cursor);
-  if (under != hwnd_ && !IsChild(hwnd_, under)) {
-    pointer_at(std::nullopt);
-  } else if (under == hwnd_) {
-    track_leave(SendMessageW(hwnd_, WM_NCHITTEST, 0, MAKELPARAM(cursor.x, cursor.y)) == HTCLIENT);
-  }
+  if (under != hwnd_ && !IsChild(hwnd_, under)) pointer_at(std::nullopt);
 }
 
 LRESULT CALLBACK Win32Window::window_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -468,6 +457,31 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       const WindowState* w = state();
       return w && scene::drag_allowed_at(*w, p.x, p.y) ? HTCAPTION : HTCLIENT;
     }
+    case WM_SETCURSOR:
+      // A press on this window while a modal one disables it: the window manager may have raised
+      // this one over the modal window, which comes back over it, as Windows brings it forward.
+      if (LOWORD(lp) == static_cast<WORD>(HTERROR) && HIWORD(lp) == WM_LBUTTONDOWN)
+        if (const HWND modal = GetActiveWindow(); modal && modal != hwnd_ && IsWindowEnabled(modal))
+          raise_over(modal, hwnd_);
+      break;
+    case WM_MOUSEACTIVATE:
+      // Shown behind a window that keeps the activation, this one is asked this as a window
+      // manager focuses it while it maps (under Wine, even more than once): only a press of the
+      // user's takes the activation from the window that keeps it.
+      if (keep_active_ && GetKeyState(VK_LBUTTON) >= 0 && IsWindowVisible(keep_active_) &&
+          IsWindowEnabled(keep_active_)) {
+        // The window manager raised this window as it focused it: the one that keeps the
+        // activation goes back over it.
+        raise_over(keep_active_, hwnd_);
+        return MA_NOACTIVATE;
+      }
+      keep_active_ = nullptr;
+      break;
+    case WM_NCLBUTTONDOWN:
+      // A press already released (a tap, whose press and release come together) starts no drag:
+      // the system's drag would follow the pointer with no button held until the next click.
+      if (wp == HTCAPTION && GetAsyncKeyState(VK_LBUTTON) >= 0) return 0;
+      break;
     case WM_NCLBUTTONDBLCLK:
       if (wp == HTCAPTION) return 0;  // a window of fixed size: no maximising from the drag area
       break;
@@ -499,6 +513,7 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSELEAVE:
     case WM_NCMOUSELEAVE: pointer_leaving(); return 0;
     case WM_LBUTTONDOWN:
+      keep_active_ = nullptr;  // the user has pressed on it: it may take the activation now
       if (Ui* u = ui()) {
         u->pointer_pressed(name_, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         // The press is held until its release, wherever the pointer goes meanwhile.
@@ -529,6 +544,7 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_MOVE: report_position(); break;
     case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE) keep_active_ = nullptr;  // it has the activation now
       if (LOWORD(wp) == WA_INACTIVE) {
         const HWND f = GetFocus();
         focused_edit_ = f && IsChild(hwnd_, f) ? f : nullptr;

@@ -88,6 +88,7 @@ class Win32Window : public NativeWindow {
   bool releasing_ = false;  // letting the mouse capture go at a release: not a lost press
   int busy_ = 0;           // calls of the window procedure on the stack
   HWND opened_from_ = nullptr;  // a modal window: the window that was active when it opened
+  HWND keep_active_ = nullptr;  // the window this one was shown behind, which keeps the activation
 };
 
 }  // namespace ui::win32
