@@ -429,6 +429,9 @@ class DesktopBase : public ::testing::Test, protected User {
         SCOPED_TRACE("notice " + std::to_string(i + 1));
         check(box);
       }
+      // A program that has just started may still be busy when its first window maps: it takes
+      // the click once it has painted.
+      if (i == 0) settled(box);
       confirm(box);
       EXPECT_TRUE(gone(box));
     }
