@@ -14,7 +14,7 @@
 #include "app/program.h"
 #include "support/end_hook.h"
 #include "support/qt_application.h"
-#include "ui/qt/qt_backend.h"
+#include "ui/qt/backend.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct Program {
     ui.destroy_window(window);
     ui.process_events();
   }
-  ui::QtBackend backend;
+  ui::qt::QtBackend backend;
   ui::Ui ui;
 };
 

@@ -7,7 +7,7 @@
 #include "app/program.h"
 #include "shell/shell.h"
 #include "ui/process.h"
-#include "ui/qt/qt_backend.h"
+#include "ui/qt/backend.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
 #ifdef QINGWU_PAINT_MARKS
   app::PaintMarks::install();
 #endif
-  ui::QtBackend backend;
+  ui::qt::QtBackend backend;
   ui::Ui ui(backend);
   app::install(ui);
   const int code = shell::run_program(ui);

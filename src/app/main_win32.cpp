@@ -3,7 +3,7 @@
 #include "app/program.h"
 #include "shell/shell.h"
 #include "ui/process.h"
-#include "ui/win32/win32_backend.h"  // <windows.h> after the layer's headers
+#include "ui/win32/backend.h"  // <windows.h> after the layer's headers
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // The program's start on this platform: from its own folder.

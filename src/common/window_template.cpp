@@ -142,12 +142,23 @@ WindowTemplate parse_window_template(std::string_view text, std::string_view sou
       t.controls.push_back(std::move(c));
     }
     // Parents may be listed after their children, so they are checked once all are read.
-    for (const auto& c : t.controls)
-      if (!c.parent.empty() && !t.control(c.parent))
-        throw std::runtime_error("control \"" + c.name + "\" has unknown parent \"" + c.parent + "\"");
+    check_control_tree(t);
     return t;
   } catch (const std::exception& e) {
     throw std::runtime_error("template " + std::string(source_name) + ": " + e.what());
+  }
+}
+
+void check_control_tree(const WindowTemplate& t) {
+  for (const auto& c : t.controls)
+    if (!c.parent.empty() && !t.control(c.parent))
+      throw std::runtime_error("control \"" + c.name + "\" has unknown parent \"" + c.parent + "\"");
+  // Every chain of parents ends at the window: a control among its own ancestors has no place.
+  for (const auto& c : t.controls) {
+    std::size_t steps = 0;
+    for (const ControlTemplate* up = &c; !up->parent.empty(); up = t.control(up->parent))
+      if (++steps > t.controls.size())
+        throw std::runtime_error("control \"" + c.name + "\" is among its own parents");
   }
 }
 

@@ -122,6 +122,9 @@ struct WindowTemplate {
 
 // Parses one template; throws std::runtime_error naming the file and the fault.
 WindowTemplate parse_window_template(std::string_view json, std::string_view source_name);
+// Throws std::runtime_error when a control names a parent that is not there, or is its own
+// ancestor: a window's controls form a tree under the window.
+void check_control_tree(const WindowTemplate& t);
 // The embedded templates unparsed: templates/<name>.json holds the template called <name>.
 struct TemplateSource {
   std::string name;

@@ -2,43 +2,22 @@
 
 namespace ui {
 
-namespace {
-
-// Where a control lies in its window's client area: its own position plus its parents'.
-std::pair<int, int> window_position(const WindowState& w, const ControlState& c) {
-  int x = c.x, y = c.y;
-  for (const ControlTemplate* p = c.tmpl; !p->parent.empty();) {
-    const ControlState* parent = w.control(p->parent);
-    if (!parent) break;
-    x += parent->x;
-    y += parent->y;
-    p = parent->tmpl;
-  }
-  return {x, y};
-}
-
-}  // namespace
-
 void Ui::click(std::string_view window, std::string_view control) {
   const WindowState* w = this->window(window);
   const ControlState* target = w ? w->control(control) : nullptr;
   if (!target) return;
-  const auto [x, y] = window_position(*w, *target);
-  click_at(window, x + target->width / 2, y + target->height / 2);
+  const Rect r = scene::rect(*w, static_cast<std::size_t>(target - w->controls.data()));
+  click_at(window, r.x + r.width / 2, r.y + r.height / 2);
 }
 
 void Ui::click_at(std::string_view window, int x, int y) {
   WindowState* w = this->window(window);
   if (!w || !w->enabled || !w->visible || w->closing) return;
-  // The one rule for every click: it reaches the topmost control under the point that takes
-  // clicks; the others (group boxes, pictures, labels without a click event) let it through.
-  ControlState* hit = nullptr;
-  for (auto& c : w->controls) {  // later controls lie on top
-    if (!c.on_screen() || !c.tmpl->takes_clicks()) continue;
-    const auto [cx, cy] = window_position(*w, c);
-    if (x >= cx && x < cx + c.width && y >= cy && y < cy + c.height) hit = &c;
-  }
-  if (!hit) return;
+  // The one rule for every click: it reaches the topmost shown control there that takes clicks;
+  // the others (group boxes, pictures, labels without a click event) let it through.
+  const int i = scene::click_target(*w, x, y);
+  if (i < 0) return;
+  const ControlState* hit = &w->controls[static_cast<std::size_t>(i)];
   hide_tip();
   const std::string name(window), hit_name = hit->tmpl->name;
   if (auto it = hit->tmpl->events.find("click"); it != hit->tmpl->events.end())
@@ -77,7 +56,15 @@ void Ui::focus(std::string_view window, std::string_view control) {
 void Ui::user_typed(std::string_view window, std::string_view control, std::string text) {
   WindowState* w = this->window(window);
   if (!w || !w->enabled) return;
-  if (ControlState* c = w->control(control)) c->text = std::move(text);
+  ControlState* c = w->control(control);
+  if (!c) return;
+  // Each toolkit's box has its own line breaks; the text comes back with those it was given.
+  c->text.clear();
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') continue;
+    if (text[k] == '\n' && c->crlf) c->text += '\r';
+    c->text += text[k];
+  }
 }
 
 void Ui::user_moved(std::string_view window, int x, int y) {

@@ -106,10 +106,13 @@ void Ui::write_property(std::string_view window, std::string_view control, Prop 
     case Prop::Align: c.align = value; break;
     default: return;
   }
-  if ((p == Prop::Visible || p == Prop::Shown) && shown_tip_ && shown_tip_->window == window &&
-      shown_tip_->control == control && !c.on_screen())
-    hide_tip();
-  backend_.control_changed(*this->window(window), c, p);
+  WindowState& w = *this->window(window);
+  // Hiding a control takes its tip with it, and the tips of the controls inside it.
+  if ((p == Prop::Visible || p == Prop::Shown) && shown_tip_ && shown_tip_->window == window)
+    if (const ControlState* t = w.control(shown_tip_->control);
+        t && !scene::shown(w, static_cast<std::size_t>(t - w.controls.data())))
+      hide_tip();
+  backend_.control_changed(w, c, p);
 }
 
 std::string Ui::read_text(std::string_view window, std::string_view control) {
@@ -118,6 +121,7 @@ std::string Ui::read_text(std::string_view window, std::string_view control) {
 
 void Ui::write_text(std::string_view window, std::string_view control, std::string text) {
   ControlState& c = control_of(window, control);
+  c.crlf = text.find("\r\n") != std::string::npos;
   c.text = std::move(text);
   backend_.control_changed(*this->window(window), c, c.tmpl->info().button() ? Prop::Caption : Prop::Text);
 }

@@ -33,7 +33,8 @@ void Ui::update_tip_timer() {
   }
   if (needed == tip_timer_) return;
   tip_timer_ = needed;
-  backend_.tip_timer(needed);
+  // The next tick falls on the clock's 500 ms grid, as an endless 500 ms timer's would.
+  backend_.tip_timer(needed ? static_cast<int>(500 - backend_.now_ms() % 500) : -1);
 }
 
 void Ui::mouse_enter(std::string_view window, std::string_view control) {
@@ -56,6 +57,7 @@ void Ui::mouse_leave(std::string_view window, std::string_view control) {
 }
 
 void Ui::timer_tick() {
+  tip_timer_ = false;  // the tick that was armed has come
   const std::int64_t now = backend_.now_ms();
   if (shown_tip_) {
     const WindowState* w = window(shown_tip_->window);
@@ -65,16 +67,16 @@ void Ui::timer_tick() {
       hover_.reset();
       hide_tip();
     }
-    return;
+  } else if (hover_) {
+    WindowState* w = window(hover_->window);
+    ControlState* c = w ? w->control(hover_->control) : nullptr;
+    if (c && c->tip && w->visible && scene::shown(*w, static_cast<std::size_t>(c - w->controls.data())) &&
+        now - hover_->entered_ms >= c->tip->show_delay_ms) {
+      shown_tip_ = ShownTip{hover_->window, hover_->control, c->tip->text};
+      tip_shown_ms_ = now;
+      backend_.tip_shown(*w, *c, *c->tip);
+    }
   }
-  if (!hover_) return;
-  WindowState* w = window(hover_->window);
-  ControlState* c = w ? w->control(hover_->control) : nullptr;
-  if (!c || !c->tip || !w->visible || !c->on_screen()) return;
-  if (now - hover_->entered_ms < c->tip->show_delay_ms) return;
-  shown_tip_ = ShownTip{hover_->window, hover_->control, c->tip->text};
-  tip_shown_ms_ = now;
-  backend_.tip_shown(*w, *c, *c->tip);
   update_tip_timer();
 }
 

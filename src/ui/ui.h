@@ -20,6 +20,7 @@
 
 #include "common/picture.h"
 #include "common/window_template.h"
+#include "ui/scene.h"
 
 namespace ui {
 
@@ -105,6 +106,12 @@ constexpr unsigned OK = 0, OK_CANCEL = 1, ABORT_RETRY_IGNORE = 2, YES_NO_CANCEL 
 constexpr unsigned ICON_ERROR = 0x10, ICON_QUESTION = 0x20, ICON_WARNING = 0x30, ICON_INFO = 0x40;
 constexpr int RESULT_OK = 0, RESULT_CANCEL = 1, RESULT_ABORT = 2, RESULT_RETRY = 3, RESULT_IGNORE = 4,
               RESULT_YES = 5, RESULT_NO = 6;
+// What a backend's box returns when it closed without one of its buttons (its close box, Esc, the
+// system); the layer answers for it with closed_answer.
+constexpr int NO_ANSWER = -1;
+// The answer of a box closed without one of its buttons: Cancel where the box has one, otherwise
+// its last button, the one that lets the matter drop (OK, No, Ignore).
+int closed_answer(unsigned flags);
 }  // namespace mb
 
 // Raised by the exit hook that tests install, so an end of the program unwinds to the test.
@@ -134,17 +141,19 @@ struct ControlState {
   const ControlTemplate* tmpl = nullptr;
   Handle handle = 0;
   NativeControl* native = nullptr;  // the backend's object, while it has one
+  int parent = -1;                  // index of the parent control; -1: the window
   int x = 0, y = 0, width = 0, height = 0;
   bool visible = true;
   bool shown = true;
   int align = 1;
   std::string text;
+  bool crlf = false;  // the program wrote its text with Windows line breaks: typed text comes back so
   PictureBytes picture;
   std::optional<HoverTip> tip;
 
-  // Whether the control is on screen as far as its own state goes (its window aside): its kind
-  // draws, it is visible and, for a kit button, its shown flag is set. Clicks, tips and every
-  // backend read this one rule.
+  // Whether the control is on screen as far as its own state goes (its window and parents aside):
+  // its kind draws, it is visible and, for a kit button, its shown flag is set. scene::shown adds
+  // the parents.
   bool on_screen() const {
     const common::ControlKindInfo& kind = tmpl->info();
     return kind.shows() && visible && (!kind.button() || shown);
@@ -165,7 +174,15 @@ struct WindowState {
   bool created = false;   // its "created" handler has returned
   bool modal = false;
   bool show_inactive = false;  // being shown while another window keeps the activation
+  // The pointer over the window, as the layer follows it.
+  struct Pointer {
+    std::vector<int> hover;  // the control chain under it, outermost first
+    int pressed = -1;        // the control the button went down on, until it comes up
+    bool close_hover = false, close_pressed = false;
+    int x = 0, y = 0;        // where it last moved, while inside
+  } pointer;
   std::vector<ControlState> controls;  // template order
+  std::vector<std::size_t> paint_order;  // indices into controls, bottom first (scene::arrange)
   NativeWindow* native = nullptr;      // the backend's object, while it has one
 
   ControlState* control(std::string_view name);
@@ -239,6 +256,17 @@ class Ui {
   [[noreturn]] void fatal_fault(const std::string& message, std::optional<int> error_number = {});
   static std::string fatal_fault_text(const std::string& message, std::optional<int> error_number);
 
+  // --- the pointer, raw from the backend (points in the window's client area) ---
+  // The layer follows the hover chain, the pressed control and the close box, raises the clicks,
+  // and asks the backend to repaint what changed.
+  void pointer_moved(std::string_view window, int x, int y);
+  // Whether the press may start moving the window: the backend then moves it its own way.
+  bool pointer_pressed(std::string_view window, int x, int y);
+  void pointer_released(std::string_view window, int x, int y);
+  void pointer_left(std::string_view window);
+  // The press went elsewhere (the window lost the mouse capture): no click follows.
+  void pointer_cancelled(std::string_view window);
+
   // --- input, from the backend or from tests ---
   // A click at a point of the window's client area, as the backend reports it: it reaches the
   // topmost control there that takes clicks, if any.
@@ -253,10 +281,11 @@ class Ui {
   void focus(std::string_view window, std::string_view control);
   void user_typed(std::string_view window, std::string_view control, std::string text);
   void user_moved(std::string_view window, int x, int y);  // the user dragged the window
+  // The hover of one control, as the pointer's chain reports it (scripts and tests may call it).
   void mouse_enter(std::string_view window, std::string_view control);
   void mouse_move(std::string_view window, std::string_view control);
   void mouse_leave(std::string_view window, std::string_view control);
-  void timer_tick();  // the kit's 500 ms tip timer
+  void timer_tick();  // the kit's tip tick, when the backend's one-shot timer fires
 
   // --- inspection ---
   const WindowState* window(std::string_view name) const;
@@ -290,6 +319,9 @@ class Ui {
   void show(WindowState& w, bool visible);
   void activate(WindowState& w);
   void set_modal_disabled(const std::string& except, bool disabled);
+  void set_hover(WindowState& w, std::vector<int> chain);
+  void set_close_state(WindowState& w, bool hover, bool pressed);
+  void repaint_control(WindowState& w, int i);
   void hide_tip();
   void update_tip_timer();
   void run_end_routine(bool call_callbacks);
@@ -325,7 +357,7 @@ class Ui {
   std::optional<Hover> hover_;
   std::optional<ShownTip> shown_tip_;
   std::int64_t tip_shown_ms_ = 0;
-  bool tip_timer_ = false;  // the backend's tick is running
+  bool tip_timer_ = false;  // a tick is armed
 };
 
 // The toolkit underneath: mirrors the layer's state and reports input back through Ui's input calls.
@@ -344,12 +376,18 @@ class Backend {
   virtual void window_state(WindowState& w) = 0;      // topmost or enabled changed
   virtual void window_activated(WindowState& w) = 0;
   virtual void control_changed(WindowState& w, ControlState& c, Prop p) = 0;
+  // Part of a window looks different (a hover, a press, the close box): paint it again.
+  virtual void repaint(WindowState& w, const Rect& area) {
+    (void)w;
+    (void)area;
+  }
   // A control's tip goes on screen below the mouse, in the tip's style; one at a time.
   virtual void tip_shown(const WindowState& w, const ControlState& c, const HoverTip& tip) = 0;
   virtual void tip_hidden() = 0;
-  // The kit's 500 ms tick (Ui::timer_tick) is needed only while a hovered control's tip waits to
-  // show or a tip is shown; an idle program has no timer. Ticks fall on the clock's 500 ms grid.
-  virtual void tip_timer(bool running) { (void)running; }
+  // One tick of the kit's tip timer (Ui::timer_tick) after delay_ms; a negative delay stops the
+  // armed one. The layer arms it only while a hovered control's tip waits to show or a tip is
+  // shown, each tick on the clock's 500 ms grid, so an idle program has no timer.
+  virtual void tip_timer(int delay_ms) { (void)delay_ms; }
 
   // Runs the toolkit's loop until done() is true. Must call ui.run_pending() when the layer has
   // deferred work.

@@ -34,6 +34,7 @@ Ui::~Ui() = default;
 // ---------------------------------------------------------------- set-up
 
 void Ui::register_template(WindowTemplate t) {
+  common::check_control_tree(t);
   const std::string name = t.name;
   templates_.insert_or_assign(name, TemplateSlot{{}, {}, std::move(t), {}});
 }
@@ -156,9 +157,11 @@ void Ui::build(const std::string& name, const std::string& owner, bool modal) {
     c.shown = ct.shown;
     c.align = ct.align;
     c.text = ct.text;
+    c.crlf = ct.text.find("\r\n") != std::string::npos;
     c.picture = ct.picture;
     w.controls.push_back(std::move(c));
   }
+  scene::arrange(w);
   windows_.push_back(std::move(state));
   backend_.window_built(w);
   if (modal) {
@@ -286,8 +289,20 @@ void Ui::dispatch(const std::string& handler, const Event& e) {
 
 // ---------------------------------------------------------------- messages and the loop
 
+int mb::closed_answer(unsigned flags) {
+  switch (flags & 0x0F) {
+    case mb::OK_CANCEL:
+    case mb::YES_NO_CANCEL:
+    case mb::RETRY_CANCEL: return mb::RESULT_CANCEL;
+    case mb::ABORT_RETRY_IGNORE: return mb::RESULT_IGNORE;
+    case mb::YES_NO: return mb::RESULT_NO;
+    default: return mb::RESULT_OK;
+  }
+}
+
 int Ui::message_box(const std::string& text, unsigned flags, const std::string& title) {
-  return backend_.message_box(text, flags, title.empty() ? std::string("信息：") : title);
+  const int answer = backend_.message_box(text, flags, title.empty() ? std::string("信息：") : title);
+  return answer == mb::NO_ANSWER ? mb::closed_answer(flags) : answer;
 }
 
 void Ui::process_events() {

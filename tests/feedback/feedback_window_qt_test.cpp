@@ -8,7 +8,7 @@
 #include "common/window_template.h"
 #include "feedback/feedback_window.h"
 #include "support/qt_layer.h"
-#include "ui/qt/qt_backend.h"
+#include "ui/qt/backend.h"
 
 using namespace common;
 

@@ -10,7 +10,7 @@
 
 #include "guide_fixture.h"
 #include "support/qt_layer.h"
-#include "ui/qt/qt_backend.h"
+#include "ui/qt/backend.h"
 
 using namespace common;
 

@@ -2,7 +2,7 @@
 // A layer on the Qt backend for each test, in the test program's one QApplication.
 #include "support/layer.h"
 #include "support/qt_application.h"
-#include "ui/qt/qt_backend.h"
+#include "ui/qt/backend.h"
 
 namespace test_support {
 
@@ -13,6 +13,6 @@ struct WithQtApplication {
 };
 }  // namespace detail
 
-class QtLayerTest : private detail::WithQtApplication, public LayerTest<ui::QtBackend> {};
+class QtLayerTest : private detail::WithQtApplication, public LayerTest<ui::qt::QtBackend> {};
 
 }  // namespace test_support

@@ -345,11 +345,15 @@ TEST_F(Layer, OnlyAControlOnScreenShowsItsTip) {
   }
 }
 
-// The layer asks for the kit's tick only while a tip waits to show or is shown.
+// The layer arms the kit's tick only while a tip waits to show or is shown, each on the 500 ms grid.
 class TimerLog : public ui::HeadlessBackend {
  public:
-  void tip_timer(bool running) override { running_ = running; }
-  bool running_ = false;
+  void tip_timer(int delay_ms) override {
+    if (delay_ms >= 0) armed_at.push_back(now_ms() + delay_ms);
+    HeadlessBackend::tip_timer(delay_ms);
+  }
+  bool running() const { return tick_at().has_value(); }
+  std::vector<std::int64_t> armed_at;
 };
 
 TEST(LayerTimer, TheTipTickRunsOnlyWhileATipIsPendingOrShown) {
@@ -358,32 +362,57 @@ TEST(LayerTimer, TheTipTickRunsOnlyWhileATipIsPendingOrShown) {
   ui.register_template(window("A", {button("b1", 10, 10), button("b2", 100, 10)}));
   ui.load_window("A");
   ui.attach_hover_tip(ui.get_control_handle("A", "b2"), ui::standard_tip("名字", 600));
-  EXPECT_FALSE(backend.running_) << "idle";
+  EXPECT_FALSE(backend.running()) << "idle";
 
   ui.mouse_enter("A", "b1");  // no tip there
-  EXPECT_FALSE(backend.running_);
+  EXPECT_FALSE(backend.running());
   ui.mouse_leave("A", "b1");
   ui.mouse_enter("A", "b2");
-  EXPECT_TRUE(backend.running_) << "the tip waits for its delay";
+  EXPECT_TRUE(backend.running()) << "the tip waits for its delay";
   backend.advance(1000);
   ASSERT_TRUE(ui.shown_tip());
-  EXPECT_TRUE(backend.running_) << "the shown tip waits for its hide";
+  EXPECT_TRUE(backend.running()) << "the shown tip waits for its hide";
   backend.advance(2000);
   EXPECT_FALSE(ui.shown_tip());
-  EXPECT_FALSE(backend.running_) << "hidden after 2000 ms, until the mouse enters again";
+  EXPECT_FALSE(backend.running()) << "hidden after 2000 ms, until the mouse enters again";
 
   ui.mouse_enter("A", "b2");
   backend.advance(1000);
   ui.mouse_move("A", "b2");
-  EXPECT_FALSE(backend.running_) << "a move hid it";
+  EXPECT_FALSE(backend.running()) << "a move hid it";
   ui.mouse_enter("A", "b2");
   ui.mouse_leave("A", "b2");
-  EXPECT_FALSE(backend.running_) << "left before the delay";
+  EXPECT_FALSE(backend.running()) << "left before the delay";
 
   ui.mouse_enter("A", "b2");
   ui.destroy_window("A");
   ui.run_pending();
-  EXPECT_FALSE(backend.running_) << "the hovered window closed";
+  EXPECT_FALSE(backend.running()) << "the hovered window closed";
+  for (std::int64_t at : backend.armed_at) EXPECT_EQ(at % 500, 0) << at;
+}
+
+// Each toolkit's edit box reports its own line breaks; typed text comes back with those the
+// program wrote.
+TEST_F(Layer, TypedTextComesBackWithTheLineBreaksTheProgramWrote) {
+  ControlTemplate box = button("box", 10, 100);
+  box.kind = ControlKind::Edit;
+  box.events.clear();
+  ui.register_template(window("E", {box}));
+  ui.load_window("E");
+  const struct {
+    const char* written;
+    const char* typed;
+    const char* read;
+  } cases[] = {
+      {"a\r\nb", "x\ny", "x\r\ny"},  {"a\r\nb", "x\r\ny", "x\r\ny"}, {"a\nb", "x\r\ny", "x\ny"},
+      {"", "x\r\ny\nz", "x\ny\nz"}, {"ab", "x\ry", "x\ry"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui.write_text("E", "box", c.written);
+    ui.user_typed("E", "box", c.typed);
+    EXPECT_EQ(ui.read_text("E", "box"), c.read);
+  }
 }
 
 }  // namespace

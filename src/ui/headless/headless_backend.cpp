@@ -36,13 +36,19 @@ void HeadlessBackend::answer_message_boxes(std::vector<int> answers) {
   answers_.assign(answers.begin(), answers.end());
 }
 
+void HeadlessBackend::tip_timer(int delay_ms) {
+  if (delay_ms < 0)
+    tick_at_.reset();
+  else
+    tick_at_ = now_ms_ + delay_ms;
+}
+
 void HeadlessBackend::advance(std::int64_t ms) {
   const std::int64_t end = now_ms_ + ms;
-  std::int64_t next_tick = (now_ms_ / 500 + 1) * 500;
-  while (next_tick <= end) {
-    now_ms_ = next_tick;
+  while (tick_at_ && *tick_at_ <= end) {
+    now_ms_ = *tick_at_;
+    tick_at_.reset();
     ui_->timer_tick();
-    next_tick += 500;
   }
   now_ms_ = end;
 }

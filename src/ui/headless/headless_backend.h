@@ -3,6 +3,7 @@
 // and scripted user input that runs whenever a loop waits for the user.
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class HeadlessBackend : public Backend {
   }
   void tip_shown(const WindowState&, const ControlState&, const HoverTip&) override {}
   void tip_hidden() override {}
+  void tip_timer(int delay_ms) override;
+  void repaint(WindowState&, const Rect& area) override { repainted.push_back(area); }
 
   void run_until(const std::function<bool()>& done) override;
   void process_events() override {}
@@ -43,22 +46,26 @@ class HeadlessBackend : public Backend {
   void script_click(std::string window, std::string control);
   void script_escape(std::string window);
   bool script_empty() const { return script_.empty(); }
-  // Answers for the coming message boxes (default: OK, 0). A step may also run when one shows.
+  // Answers for the coming message boxes (default: OK, 0; mb::NO_ANSWER: closed without one). A
+  // step may also run when one shows.
   void answer_message_boxes(std::vector<int> answers);
   std::function<void(const MessageBox&)> on_message_box;
 
-  // Moves the virtual clock, ticking the kit's 500 ms timer on the way.
+  // Moves the virtual clock, firing the tip timer on the way whenever it is armed.
   void advance(std::int64_t ms);
+  std::optional<std::int64_t> tick_at() const { return tick_at_; }
 
   std::vector<MessageBox> message_boxes;
   int windows_built = 0;
   int windows_closed = 0;
   int pictures_written = 0;
+  std::vector<Rect> repainted;
 
  private:
   std::deque<std::function<void()>> script_;
   std::deque<int> answers_;
   std::int64_t now_ms_ = 0;
+  std::optional<std::int64_t> tick_at_;
 };
 
 }  // namespace ui

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "ui/qt/kit_style.h"
+#include "ui/qt/qt_paint.h"
 
-namespace ui::kit {
+namespace ui::qt {
 
 TipWindow::TipWindow() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -21,7 +21,7 @@ TipWindow::TipWindow() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint 
 void TipWindow::show_tip(const HoverTip& tip, const QString& text, QPoint cursor) {
   style_ = tip;
   text_ = text;
-  font_ = kit::font(look::tip_font(tip), look::FontUnits::Points);
+  font_ = qt::font(look::tip_font(tip), look::FontUnits::Points);
   const int pad_x = static_cast<int>(look::kTipPadX), pad_y = static_cast<int>(look::kTipPadY);
   const int max_text = tip.max_width > 0 ? std::max(1, tip.max_width - 2 * pad_x) : 100000;
   const QRect r = QFontMetrics(font_).boundingRect(QRect(0, 0, max_text, 100000),
@@ -51,4 +51,4 @@ void TipWindow::paintEvent(QPaintEvent*) {
   paint(p, look::tip(style_, width(), height()), text_);
 }
 
-}  // namespace ui::kit
+}  // namespace ui::qt

@@ -7,7 +7,7 @@
 
 #include "ui/ui.h"
 
-namespace ui::kit {
+namespace ui::qt {
 
 // The hover tip: a frameless tool window below the mouse with a gradient behind the text.
 class TipWindow : public QWidget {
@@ -24,4 +24,4 @@ class TipWindow : public QWidget {
   QFont font_;
 };
 
-}  // namespace ui::kit
+}  // namespace ui::qt

@@ -14,7 +14,7 @@
 #include <vector>
 #endif
 
-namespace ui::x11 {
+namespace ui::qt::x11 {
 
 #ifdef QINGWU_XCB
 
@@ -119,4 +119,4 @@ bool start_move(QWindow*, const QPoint&) { return false; }
 
 #endif
 
-}  // namespace ui::x11
+}  // namespace ui::qt::x11

@@ -3,7 +3,7 @@
 class QPoint;
 class QWindow;
 
-namespace ui::x11 {
+namespace ui::qt::x11 {
 
 // Leaves a window that is about to be mapped out of the taskbar (_NET_WM_STATE_SKIP_TASKBAR); Qt
 // keeps the state when it adds its own at the mapping.
@@ -14,4 +14,4 @@ void skip_taskbar(QWindow* window);
 // since the press. False when there is no X11 window manager that moves windows for clients.
 bool start_move(QWindow* window, const QPoint& pressed_at);
 
-}  // namespace ui::x11
+}  // namespace ui::qt::x11

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/end_hook.h"
-#include "ui/win32/win32_backend.h"  // <windows.h> after the layer's headers
+#include "ui/win32/backend.h"  // <windows.h> after the layer's headers
 
 using namespace common;
 

@@ -1,12 +1,10 @@
-#include "ui/win32/win32_window.h"
+#include "ui/win32/window.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
-#include <map>
 
-#include "common/assets.h"
-#include "ui/win32/win32_backend.h"
+#include "ui/win32/backend.h"
 
 namespace ui::win32 {
 
@@ -15,28 +13,9 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"QingwuWindow";
 WNDPROC edit_default_proc = nullptr;
 
-bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-RECT intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (empty(r)) r = RECT{0, 0, 0, 0};
-  return r;
-}
-
-// A window icon at one size: the picture drawn for that size when the template's icon comes with
-// its other sizes beside it ("app_icon_16.png" ... "app_icon_48.png"), else the template's own.
-HICON icon_for(const std::string& path, int pixels) {
-  static auto& cache = *new std::map<std::pair<std::string, int>, HICON>;  // icons live with the process
-  const auto key = std::make_pair(path, pixels);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  std::string chosen = path;
-  const std::string suffix = "_" + std::to_string(pixels) + ".png";
-  for (const std::string& p : assets::icon_pictures(path))
-    if (p.ends_with(suffix)) chosen = p;
-  HICON h = nullptr;
-  if (auto bytes = assets::find(chosen)) h = icon(PictureBytes::constant(*bytes));
-  return cache.emplace(key, h).first->second;
-}
+RECT rect(const Rect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
+Rect rect(const RECT& r) { return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
 COLORREF colorref(look::Colour c) { return RGB(c.r, c.g, c.b); }
 
@@ -73,8 +52,6 @@ Win32Window::Win32Window(Win32Backend& backend, WindowState& w, HWND owner)
       tmpl_(*w.tmpl),
       frameless_(w.tmpl->skin || w.tmpl->border == Border::Frameless),
       movable_(w.tmpl->movable),
-      skin_close_(w.tmpl->skin && w.tmpl->skin_close),
-      background_(look::Colour::rgb(w.tmpl->background)),
       skin_title_(display_text(w.tmpl->skin_title)),
       owner_(owner) {
   if (w.modal) opened_from_ = GetActiveWindow();
@@ -104,8 +81,9 @@ HWND Win32Window::realize() {
   if (!hwnd_) return nullptr;
   // Setting an icon costs a round trip to the desktop per window: the program's own stands as it is.
   if (!t.icon_path.empty() && t.icon_path != backend_.exe_icon()) {
-    if (HICON big = icon_for(t.icon_path, GetSystemMetrics(SM_CXICON))) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, (LPARAM)big);
-    if (HICON small = icon_for(t.icon_path, GetSystemMetrics(SM_CXSMICON)))
+    if (HICON big = backend_.window_icon(t.icon_path, GetSystemMetrics(SM_CXICON)))
+      SendMessageW(hwnd_, WM_SETICON, ICON_BIG, (LPARAM)big);
+    if (HICON small = backend_.window_icon(t.icon_path, GetSystemMetrics(SM_CXSMICON)))
       SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, (LPARAM)small);
   }
   make_edits();  // placed in the window as it was made
@@ -131,26 +109,10 @@ void Win32Window::build_controls(WindowState& w) {
   const std::size_t n = w.controls.size();
   controls_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    Control& c = controls_[i];
-    c.tmpl = w.controls[i].tmpl;
-    c.state = &w.controls[i];
-    c.takes_clicks = c.tmpl->takes_clicks();
-    w.controls[i].native = &c;
+    controls_[i].tmpl = w.controls[i].tmpl;
+    controls_[i].state = &w.controls[i];
+    w.controls[i].native = &controls_[i];
   }
-  // Parents may come after their children in the template; a parent that would make a loop is none.
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string& parent = controls_[i].tmpl->parent;
-    if (parent.empty()) continue;
-    for (std::size_t j = 0; j < n; ++j)
-      if (j != i && controls_[j].tmpl->name == parent) {
-        bool loop = false;
-        for (int up = static_cast<int>(j); up >= 0; up = controls_[up].parent)
-          if (up == static_cast<int>(i)) loop = true;
-        if (!loop) controls_[i].parent = static_cast<int>(j);
-        break;
-      }
-  }
-  order_controls();
 }
 
 void Win32Window::make_edits() {
@@ -174,104 +136,26 @@ void Win32Window::make_edits() {
   }
 }
 
-void Win32Window::order_controls() {
-  // Among siblings the controls that take clicks lie above those that take none, as the layer
-  // decides clicks; otherwise template order is bottom to top. Children lie above their parent.
-  order_.clear();
-  auto add = [&](auto& self, int parent) -> void {
-    for (const bool takers : {false, true})
-      for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (controls_[i].parent == parent && controls_[i].takes_clicks == takers) {
-          order_.push_back(i);
-          self(self, static_cast<int>(i));
-        }
-  };
-  add(add, -1);
+const WindowState* Win32Window::state() const {
+  Ui* u = backend_.ui();
+  return live_ && u ? u->window(name_) : nullptr;
 }
 
-RECT Win32Window::control_rect(std::size_t i) const {
-  const ControlState& s = *controls_[i].state;
-  int x = s.x, y = s.y;
-  for (int p = controls_[i].parent; p >= 0; p = controls_[p].parent) {
-    x += controls_[p].state->x;
-    y += controls_[p].state->y;
-  }
-  return RECT{x, y, x + s.width, y + s.height};
-}
-
-bool Win32Window::on_screen(std::size_t i) const {
-  for (int p = static_cast<int>(i); p >= 0; p = controls_[p].parent)
-    if (!controls_[p].state->on_screen()) return false;
-  return true;
-}
-
-RECT Win32Window::visible_rect(std::size_t i) const {
-  if (!on_screen(i)) return RECT{0, 0, 0, 0};
-  RECT r = control_rect(i);
-  for (int p = controls_[i].parent; p >= 0; p = controls_[p].parent) r = intersect(r, control_rect(p));
+Rect Win32Window::visible_rect(std::size_t i) const {
+  const WindowState* w = state();
+  if (!w) return {};
   RECT client{};
   GetClientRect(hwnd_, &client);
-  return intersect(r, client);
-}
-
-std::vector<RECT> Win32Window::holes(std::size_t i) const {
-  // A control that takes no clicks lets a press through to a click-taking control beneath it in
-  // another branch, so it is not drawn where such a control lies: that one shows there.
-  std::vector<RECT> out;
-  if (controls_[i].takes_clicks) return out;
-  auto related = [&](std::size_t a, std::size_t b) {
-    for (int p = controls_[a].parent; p >= 0; p = controls_[p].parent)
-      if (p == static_cast<int>(b)) return true;
-    for (int p = controls_[b].parent; p >= 0; p = controls_[p].parent)
-      if (p == static_cast<int>(a)) return true;
-    return false;
-  };
-  const RECT own = control_rect(i);
-  for (std::size_t j : order_) {
-    if (j == i) break;  // only those beneath it
-    if (!controls_[j].takes_clicks || !on_screen(j) || related(i, j)) continue;
-    const RECT r = intersect(control_rect(j), own);
-    if (!empty(r)) out.push_back(r);
-  }
-  return out;
-}
-
-int Win32Window::control_at(POINT p) const {
-  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-    const std::size_t i = *it;
-    if (!controls_[i].tmpl->info().shows() || !contains(visible_rect(i), p)) continue;
-    bool hole = false;
-    for (const RECT& h : holes(i)) hole = hole || contains(h, p);
-    if (!hole) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-std::vector<int> Win32Window::chain_at(POINT p) const {
-  std::vector<int> chain;
-  for (int i = control_at(p); i >= 0; i = controls_[i].parent) chain.insert(chain.begin(), i);
-  return chain;
-}
-
-bool Win32Window::takes_click_at(POINT p) const {
-  for (std::size_t i = 0; i < controls_.size(); ++i)
-    if (controls_[i].takes_clicks && contains(visible_rect(i), p)) return true;
-  return false;
-}
-
-RECT Win32Window::close_rect() const {
-  RECT client{};
-  GetClientRect(hwnd_, &client);
-  const look::Box b = look::close_box(client.right);
-  return RECT{static_cast<LONG>(b.x), static_cast<LONG>(b.y), static_cast<LONG>(b.x + b.width),
-              static_cast<LONG>(b.y + b.height)};
+  return scene::visible_rect(*w, i).intersected(rect(client));
 }
 
 void Win32Window::place_edit(Control& c) {
   // The box's edge and padding are drawn by the window; the EDIT window is the text inside, a
   // single line centred on the box's height as a line edit shows it.
   const std::size_t i = static_cast<std::size_t>(&c - controls_.data());
-  RECT r = control_rect(i);
+  const WindowState* w = state();
+  if (!w) return;
+  RECT r = rect(scene::rect(*w, i));
   InflateRect(&r, -1, -1);
   // A box of many lines keeps a margin around its text, as a text document does.
   if (look::edit(*c.tmpl).multiline) InflateRect(&r, -kDocumentMargin, -kDocumentMargin);
@@ -282,11 +166,10 @@ void Win32Window::place_edit(Control& c) {
     r.bottom = r.top + h;
   }
   MoveWindow(c.edit, r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top), TRUE);
-  ShowWindow(c.edit, on_screen(i) ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(c.edit, scene::shown(*w, i) ? SW_SHOWNA : SW_HIDE);
 }
 
 void Win32Window::set_edit_text(Control& c, const std::string& text) {
-  c.crlf = text.find("\r\n") != std::string::npos;
   // An EDIT window breaks lines at CRLF only.
   std::wstring shown = display_text(text), crlf;
   for (wchar_t ch : shown) {
@@ -310,21 +193,13 @@ void Win32Window::typed(Control& c) {
   std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
   GetWindowTextW(c.edit, text.data(), n + 1);
   text.resize(static_cast<std::size_t>(n));
-  std::string s = utf8(text);
-  if (!c.crlf) {  // the text came with plain line breaks: typed ones go back the same way
-    std::string plain;
-    plain.reserve(s.size());
-    for (std::size_t k = 0; k < s.size(); ++k)
-      if (!(s[k] == '\r' && k + 1 < s.size() && s[k + 1] == '\n')) plain += s[k];
-    s = std::move(plain);
-  }
-  u->user_typed(name_, c.tmpl->name, std::move(s));
+  u->user_typed(name_, c.tmpl->name, utf8(text));
 }
 
-void Win32Window::invalidate_control(int i) {
-  if (i < 0 || !hwnd_) return;
-  const RECT r = visible_rect(static_cast<std::size_t>(i));
-  if (!empty(r)) InvalidateRect(hwnd_, &r, FALSE);
+void Win32Window::invalidate(const Rect& area) {
+  if (!hwnd_ || area.empty()) return;
+  const RECT r = rect(area);
+  InvalidateRect(hwnd_, &r, FALSE);
 }
 
 void Win32Window::sync_control(const ControlState& s, Prop p) {
@@ -347,12 +222,12 @@ void Win32Window::sync_control(const ControlState& s, Prop p) {
       if (c.edit)
         set_edit_text(c, s.text);
       else
-        invalidate_control(static_cast<int>(&c - controls_.data()));
+        invalidate(visible_rect(static_cast<std::size_t>(&c - controls_.data())));
       break;
-    case Prop::Align: invalidate_control(static_cast<int>(&c - controls_.data())); break;
+    case Prop::Align: invalidate(visible_rect(static_cast<std::size_t>(&c - controls_.data()))); break;
     case Prop::Picture:
       c.picture_stale = true;
-      invalidate_control(static_cast<int>(&c - controls_.data()));
+      invalidate(visible_rect(static_cast<std::size_t>(&c - controls_.data())));
       break;
   }
 }
@@ -405,9 +280,8 @@ void Win32Window::sync_shown(const WindowState& w) {
 
 void Win32Window::close_now() {
   live_ = false;
-  hover_.clear();
   if (hwnd_) {
-    if (pressed_ >= 0 && GetCapture() == hwnd_) ReleaseCapture();
+    if (GetCapture() == hwnd_) ReleaseCapture();
     ShowWindow(hwnd_, SW_HIDE);
   }
   // A modal window gives the activation back to the window it was opened from, as the system's
@@ -435,32 +309,25 @@ void Win32Window::report_position() {
 // ---------------------------------------------------------------- painting
 
 void Win32Window::paint(HDC dc, const RECT& dirty) {
+  const WindowState* w = state();
+  if (!w) return;
   RECT client{};
   GetClientRect(hwnd_, &client);
   Canvas canvas(client.right, client.bottom);
-  look::WindowView v;
-  v.width = client.right;
-  v.height = client.bottom;
-  v.background = background_;
-  v.skin = tmpl_.skin;
-  v.has_title = !skin_title_.empty();
-  v.close_box = skin_close_;
-  v.close_hover = close_hover_;
-  v.close_pressed = close_pressed_;
-  win32::paint(canvas, look::window(v), skin_title_);
-  for (std::size_t i : order_) {
-    const RECT r = intersect(visible_rect(i), dirty);
-    if (!empty(r) && controls_[i].tmpl->info().shows()) paint_control(canvas, i);
+  win32::paint(canvas, look::window(scene::window_view(*w, client.right, client.bottom)), skin_title_);
+  for (std::size_t i : w->paint_order) {
+    const Rect r = visible_rect(i).intersected(rect(dirty));
+    if (!r.empty() && controls_[i].tmpl->info().shows()) paint_control(canvas, *w, i);
   }
   BitBlt(dc, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, canvas.dc(), dirty.left,
          dirty.top, SRCCOPY);
 }
 
-void Win32Window::paint_control(Canvas& canvas, std::size_t i) {
+void Win32Window::paint_control(Canvas& canvas, const WindowState& w, std::size_t i) {
   Control& c = controls_[i];
   const ControlState& s = *c.state;
   const ControlTemplate& t = *c.tmpl;
-  const RECT at = control_rect(i);
+  const Rect at = scene::rect(w, i);
   Canvas own(s.width, s.height, false);
   if (c.edit) {
     // The box around the EDIT window: its face, and an edge that turns gold while it has the focus.
@@ -470,36 +337,18 @@ void Win32Window::paint_control(Canvas& canvas, std::size_t i) {
                                         double(e.radius), e.base, e.base, focused ? e.focus_border : e.border, 1}};
     win32::paint(own, steps, {});
   } else {
-    const ControlLook shape = t.info().look;
-    const std::wstring text = display_text(s.text);
-    const HFONT f = font(t.font, look::font_units(t.kind));
-    look::ControlView v;
-    v.kind = t.kind;
-    v.skin = t.skin;
-    v.width = s.width;
-    v.height = s.height;
-    v.colour = look::Colour::rgb(t.color);
-    if (t.background) v.background = look::Colour::rgb(*t.background);
-    v.window_background = background_;
-    v.font = t.font;
-    v.has_text = !text.empty();
-    v.text_is_cross = text == L"×";
-    v.text_breaks = text.find(L'\n') != std::wstring::npos;
-    v.line_height = line_height(f);
-    if (shape == ControlLook::Button || shape == ControlLook::PictureButton || shape == ControlLook::Picture) {
-      if (c.picture_stale || !c.picture || c.picture->width != s.width || c.picture->height != s.height) {
-        c.picture = backend_.pictures().scaled(s.picture, s.width, s.height);
-        c.picture_stale = false;
-      }
-      v.picture_shown = c.picture && !c.picture->empty();
+    if (scene::shows_picture(w, i) &&
+        (c.picture_stale || !c.picture || c.picture->width != s.width || c.picture->height != s.height)) {
+      c.picture = backend_.pictures().scaled(s.picture, s.width, s.height);
+      c.picture_stale = false;
     }
-    v.align = s.align;
-    v.enabled = enabled_;
-    v.hover = std::find(hover_.begin(), hover_.end(), static_cast<int>(i)) != hover_.end();
-    v.pressed = pressed_ == static_cast<int>(i);
-    win32::paint(own, look::control(v), text, v.picture_shown ? c.picture.get() : nullptr);
+    const bool picture = scene::shows_picture(w, i) && c.picture && !c.picture->empty();
+    const look::ControlView v = scene::control_view(w, i, line_height(font(t.font, look::font_units(t.kind))), picture);
+    win32::paint(own, look::control(v), display_text(s.text), picture ? c.picture.get() : nullptr);
   }
-  compose(canvas, own, at.left, at.top, visible_rect(i), holes(i));
+  std::vector<RECT> holes;
+  for (const Rect& h : scene::holes(w, i)) holes.push_back(rect(h));
+  compose(canvas, own, at.x, at.y, rect(visible_rect(i)), holes);
 }
 
 // ---------------------------------------------------------------- input
@@ -509,45 +358,22 @@ void Win32Window::track_leave(bool client) {
   TrackMouseEvent(&t);
 }
 
-void Win32Window::mouse_at(std::optional<POINT> client) {
+void Win32Window::pointer_at(std::optional<POINT> client) {
   Ui* u = ui();
   if (!u) return;
-  const std::vector<int> chain = client ? chain_at(*client) : std::vector<int>{};
-  POINT screen{-100000, -100000};
-  if (client) {
-    screen = *client;
-    ClientToScreen(hwnd_, &screen);
-  }
-  if (chain != hover_) {
-    // Leaving first, innermost first; then entering, outermost first.
-    const std::vector<int> old = hover_;
-    hover_ = chain;
-    last_mouse_ = screen;
-    for (auto it = old.rbegin(); it != old.rend(); ++it)
-      if (std::find(chain.begin(), chain.end(), *it) == chain.end()) {
-        if (controls_[*it].takes_clicks) invalidate_control(*it);
-        u->mouse_leave(name_, controls_[*it].tmpl->name);
-        if (!ui()) return;
-      }
-    for (int i : chain)
-      if (std::find(old.begin(), old.end(), i) == old.end()) {
-        if (controls_[i].takes_clicks) invalidate_control(i);
-        u->mouse_enter(name_, controls_[i].tmpl->name);
-        if (!ui()) return;
-      }
-  } else if (!chain.empty() && (screen.x != last_mouse_.x || screen.y != last_mouse_.y)) {
-    last_mouse_ = screen;
-    u->mouse_move(name_, controls_[chain.back()].tmpl->name);
-  }
-  if (!live_) return;  // a handler closed the window
-  if (skin_close_) {
-    const bool hover = client && contains(close_rect(), *client) && control_at(*client) < 0;
-    if (hover != close_hover_) {
-      close_hover_ = hover;
-      const RECT r = close_rect();
-      InvalidateRect(hwnd_, &r, FALSE);
-    }
-  }
+  if (client)
+    u->pointer_moved(name_, client->x, client->y);
+  else
+    u->pointer_left(name_);
+}
+
+void Win32Window::pointer_leaving() {
+  // Moving between the client area, the drag area and an edit box leaves one and enters the
+  // other: only leaving the window counts.
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  const HWND under = WindowFromPoint(cursor);
+  if (under != hwnd_ && !IsChild(hwnd_, under)) pointer_at(std::nullopt);
 }
 
 LRESULT CALLBACK Win32Window::window_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -599,7 +425,7 @@ LRESULT CALLBACK Win32Window::edit_window_proc(HWND h, UINT msg, WPARAM wp, LPAR
         MapWindowPoints(h, self->hwnd_, &p, 1);
         TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, h, 0};
         TrackMouseEvent(&t);
-        self->mouse_at(p);
+        self->pointer_at(p);
         done = false;
         break;
       }
@@ -607,7 +433,7 @@ LRESULT CALLBACK Win32Window::edit_window_proc(HWND h, UINT msg, WPARAM wp, LPAR
         POINT cursor{};
         GetCursorPos(&cursor);
         const HWND under = WindowFromPoint(cursor);
-        if (under != self->hwnd_ && !IsChild(self->hwnd_, under)) self->mouse_at(std::nullopt);
+        if (under != self->hwnd_ && !IsChild(self->hwnd_, under)) self->pointer_at(std::nullopt);
         done = false;
         break;
       }
@@ -625,11 +451,11 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCHITTEST: {
       const LRESULT hit = DefWindowProcW(hwnd_, msg, wp, lp);
       if (hit != HTCLIENT || !movable_) return hit;
-      // A movable window drags from any point that takes no clicks: the system's own drag.
+      // A movable window drags from where the layer allows it: the system's own drag.
       POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       ScreenToClient(hwnd_, &p);
-      if (skin_close_ && contains(close_rect(), p) && control_at(p) < 0) return HTCLIENT;
-      return takes_click_at(p) ? HTCLIENT : HTCAPTION;
+      const WindowState* w = state();
+      return w && scene::drag_allowed_at(*w, p.x, p.y) ? HTCAPTION : HTCLIENT;
     }
     case WM_SETCURSOR:
       // A press on this window while a modal one disables it: the window manager may have raised
@@ -673,7 +499,7 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_MOUSEMOVE:
       track_leave(true);
-      mouse_at(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+      pointer_at(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
       return 0;
     case WM_NCMOUSEMOVE: {
       track_leave(false);
@@ -681,69 +507,29 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       ScreenToClient(hwnd_, &p);
       RECT client{};
       GetClientRect(hwnd_, &client);
-      if (wp == HTCAPTION && contains(client, p))
-        mouse_at(p);
-      else
-        mouse_at(std::nullopt);
+      pointer_at(wp == HTCAPTION && PtInRect(&client, p) ? std::optional<POINT>(p) : std::nullopt);
       break;
     }
     case WM_MOUSELEAVE:
-    case WM_NCMOUSELEAVE: {
-      // Moving between the client area, the drag area and an edit box leaves one and enters the
-      // other: only leaving the window counts.
-      POINT cursor{};
-      GetCursorPos(&cursor);
-      const HWND under = WindowFromPoint(cursor);
-      if (under != hwnd_ && !IsChild(hwnd_, under)) mouse_at(std::nullopt);
-      return 0;
-    }
-    case WM_LBUTTONDOWN: {
+    case WM_NCMOUSELEAVE: pointer_leaving(); return 0;
+    case WM_LBUTTONDOWN:
       keep_active_ = nullptr;  // the user has pressed on it: it may take the activation now
-      const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      if (skin_close_ && contains(close_rect(), p) && control_at(p) < 0) {
-        close_pressed_ = true;
-        SetCapture(hwnd_);
-        const RECT r = close_rect();
-        InvalidateRect(hwnd_, &r, FALSE);
-        return 0;
+      if (Ui* u = ui()) {
+        u->pointer_pressed(name_, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        // The press is held until its release, wherever the pointer goes meanwhile.
+        if (const WindowState* w = state(); w && (w->pointer.pressed >= 0 || w->pointer.close_pressed)) SetCapture(hwnd_);
       }
-      // The pressed look goes to the topmost control there that takes clicks.
-      for (auto it = order_.rbegin(); it != order_.rend(); ++it)
-        if (controls_[*it].takes_clicks && !controls_[*it].edit && contains(visible_rect(*it), p)) {
-          pressed_ = static_cast<int>(*it);
-          SetCapture(hwnd_);
-          invalidate_control(pressed_);
-          break;
-        }
       return 0;
-    }
-    case WM_LBUTTONUP: {
-      const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      if (close_pressed_) {
-        close_pressed_ = false;
-        ReleaseCapture();
-        const RECT r = close_rect();
-        InvalidateRect(hwnd_, &r, FALSE);
-        if (contains(r, p))
-          if (Ui* u = ui()) u->close_box(name_);
-        return 0;
-      }
-      if (pressed_ < 0) return 0;
-      const int was = pressed_;
-      pressed_ = -1;
-      ReleaseCapture();
-      invalidate_control(was);
+    case WM_LBUTTONUP:
+      releasing_ = true;
+      if (GetCapture() == hwnd_) ReleaseCapture();
+      releasing_ = false;
       // Last: the handler may close this window (it is freed once this call has returned).
-      if (contains(visible_rect(static_cast<std::size_t>(was)), p))
-        if (Ui* u = ui()) u->click_at(name_, p.x, p.y);
+      if (Ui* u = ui()) u->pointer_released(name_, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
       return 0;
-    }
     case WM_CAPTURECHANGED:
-      if (pressed_ >= 0 || close_pressed_) {
-        invalidate_control(pressed_);
-        pressed_ = -1;
-        close_pressed_ = false;
-      }
+      if (!releasing_)
+        if (Ui* u = ui()) u->pointer_cancelled(name_);
       return 0;
     case WM_KEYDOWN:
       if (wp == VK_ESCAPE) {
@@ -774,15 +560,15 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       const HWND from = reinterpret_cast<HWND>(lp);
       for (Control& c : controls_) {
         if (c.edit != from || !from) continue;
-        const int i = static_cast<int>(&c - controls_.data());
+        const Rect box = visible_rect(static_cast<std::size_t>(&c - controls_.data()));
         switch (HIWORD(wp)) {
           case EN_CHANGE: typed(c); break;
           case EN_SETFOCUS:
-            invalidate_control(i);
+            invalidate(box);
             if (!refocusing_)
               if (Ui* u = ui()) u->focus(name_, c.tmpl->name);
             break;
-          case EN_KILLFOCUS: invalidate_control(i); break;
+          case EN_KILLFOCUS: invalidate(box); break;
           default: break;
         }
         return 0;

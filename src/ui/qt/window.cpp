@@ -1,9 +1,10 @@
-#include "ui/qt/kit_window.h"
+#include "ui/qt/window.h"
 
 #include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -13,25 +14,20 @@
 
 #include <algorithm>
 
-#include "ui/qt/kit_control.h"
-#include "ui/qt/kit_style.h"
-#include "ui/qt/qt_backend.h"
+#include "ui/qt/qt_paint.h"
+#include "ui/qt/backend.h"
 #include "ui/qt/x11.h"
 
-namespace ui::kit {
+namespace ui::qt {
 
-KitWindow::KitWindow(QtBackend& backend, WindowState& w, QWidget* owner)
+QtWindow::QtWindow(QtBackend& backend, WindowState& w, QWidget* owner)
     : QWidget(owner, Qt::Window),
       backend_(backend),
       name_(w.tmpl->name),
       frameless_(w.tmpl->skin || w.tmpl->border == Border::Frameless),
-      skin_(w.tmpl->skin),
-      skin_close_(w.tmpl->skin && w.tmpl->skin_close),
       close_box_(w.tmpl->close_box),
       min_box_(w.tmpl->min_box),
-      movable_(w.tmpl->movable),
       out_of_taskbar_(owner != nullptr || !w.tmpl->taskbar),
-      background_(qcolor(look::Colour::rgb(w.tmpl->background))),
       skin_title_(text(w.tmpl->skin_title)) {
   const WindowTemplate& t = *w.tmpl;
   setWindowFlags(wanted_flags(w.topmost));
@@ -55,11 +51,16 @@ KitWindow::KitWindow(QtBackend& backend, WindowState& w, QWidget* owner)
   setFocus(Qt::OtherFocusReason);
 }
 
-KitWindow::~KitWindow() { backend_.windows_.erase(this); }
+QtWindow::~QtWindow() { backend_.windows_.erase(this); }
 
-Ui* KitWindow::ui() { return live_ ? backend_.ui() : nullptr; }
+Ui* QtWindow::ui() { return live_ ? backend_.ui() : nullptr; }
 
-Qt::WindowFlags KitWindow::wanted_flags(bool topmost) const {
+const WindowState* QtWindow::state() {
+  Ui* u = ui();
+  return u ? u->window(name_) : nullptr;
+}
+
+Qt::WindowFlags QtWindow::wanted_flags(bool topmost) const {
   // An owned window is a dialog of its owner: the form that is transient for it on X11 (a plain
   // window never is) and an owned window on Windows, which has no taskbar button. A window without
   // owner is kept out of the taskbar as a tool window. (A tool window is not used for owned ones:
@@ -76,50 +77,32 @@ Qt::WindowFlags KitWindow::wanted_flags(bool topmost) const {
   return f;
 }
 
-void KitWindow::build_controls(WindowState& w) {
+void QtWindow::build_controls(WindowState& w) {
   const std::size_t n = w.controls.size();
   controls_.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const ControlTemplate& t = *w.controls[i].tmpl;
     Control& control = controls_.emplace_back(t.name, t.kind);
-    control.takes_clicks = t.takes_clicks();
-    control.widget = make_control(t, control);
+    control.widget = make_control(t, i, control);
     w.controls[i].native = &control;
   }
-  // Parents may come after their children in the template, so they are attached afterwards.
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string& parent = w.controls[i].tmpl->parent;
-    if (parent.empty()) continue;
-    QWidget* child = controls_[i].widget;
-    for (const auto& c : controls_)
-      if (c.name == parent && c.widget != child && !child->isAncestorOf(c.widget)) {
-        child->setParent(c.widget);
-        break;
-      }
-  }
-  // Template order is bottom to top among siblings, except that the controls that take clicks lie
-  // above those that take none, as the layer decides clicks (update_masks does the same across
-  // branches of the tree).
-  for (const bool takers : {false, true})
-    for (Control& c : controls_)
-      if (c.takes_clicks == takers) c.widget->raise();
+  for (std::size_t i = 0; i < n; ++i)
+    if (const int parent = w.controls[i].parent; parent >= 0) controls_[i].widget->setParent(controls_[parent].widget);
+  // Raised bottom first, each lies above those painted before it, as the scene orders them.
+  for (std::size_t i : w.paint_order) controls_[i].widget->raise();
   for (std::size_t i = 0; i < n; ++i) {
     const ControlState& c = w.controls[i];
     QWidget* widget = controls_[i].widget;
     widget->setGeometry(c.x, c.y, c.width, c.height);
-    if (kind_info(c.tmpl->kind).edit()) {
+    if (kind_info(c.tmpl->kind).edit())
       set_edit_text(controls_[i], c.text);
-    } else {
-      auto* k = static_cast<KitControl*>(widget);
-      k->set_text(c.text);
-      k->set_align(c.align);
-      k->set_picture(c.picture);
-    }
+    else
+      static_cast<QtControl*>(widget)->set_picture(c.picture);
     set_control_visible(c);
   }
 }
 
-QWidget* KitWindow::make_control(const ControlTemplate& t, Control& control) {
+QWidget* QtWindow::make_control(const ControlTemplate& t, std::size_t index, Control& control) {
   QWidget* widget = nullptr;
   if (kind_info(t.kind).edit()) {
     const look::EditLook e = look::edit(t);
@@ -165,10 +148,10 @@ QWidget* KitWindow::make_control(const ControlTemplate& t, Control& control) {
       QObject::connect(e, &QLineEdit::textEdited, this, [this, &control](const QString& s) { typed(control, s); });
       widget = e;
     }
-    widget->setFont(kit::font(t.font, look::font_units(t.kind)));
+    widget->setFont(qt::font(t.font, look::font_units(t.kind)));
     widget->setStyleSheet(look);
   } else {
-    widget = new KitControl(*this, t, this);
+    widget = new QtControl(*this, index, t, this);
   }
   const QString name = QString::fromStdString(t.name);
   widget->setObjectName(name);
@@ -179,17 +162,17 @@ QWidget* KitWindow::make_control(const ControlTemplate& t, Control& control) {
   return widget;
 }
 
-QWidget* KitWindow::control_widget(std::string_view name) const {
+QWidget* QtWindow::control_widget(std::string_view name) const {
   for (const auto& c : controls_)
     if (c.name == name) return c.widget;
   return nullptr;
 }
 
-void KitWindow::set_control_visible(const ControlState& c) {
+void QtWindow::set_control_visible(const ControlState& c) {
   control_of(c).widget->setVisible(c.on_screen());
 }
 
-void KitWindow::edit_focus_policy(Control& control) {
+void QtWindow::edit_focus_policy(Control& control) {
   // An edit box wholly outside its window can never be seen or clicked: it takes no focus, so no
   // caret blinks in it (and wakes the program) while nothing is typed.
   if (!kind_info(control.kind).edit()) return;
@@ -199,9 +182,8 @@ void KitWindow::edit_focus_policy(Control& control) {
   if (!reachable && edit->hasFocus()) setFocus(Qt::OtherFocusReason);
 }
 
-void KitWindow::set_edit_text(Control& c, const std::string& text) {
-  c.crlf = text.find("\r\n") != std::string::npos;
-  const QString t = kit::text(text);
+void QtWindow::set_edit_text(Control& c, const std::string& text) {
+  const QString t = qt::text(text);
   syncing_ = true;
   if (auto* line = qobject_cast<QLineEdit*>(c.widget)) {
     if (line->text() != t) line->setText(t);
@@ -211,23 +193,11 @@ void KitWindow::set_edit_text(Control& c, const std::string& text) {
   syncing_ = false;
 }
 
-void KitWindow::typed(Control& control, const QString& text) {
-  Ui* u = ui();
-  if (!u || syncing_) return;
-  std::string s = utf8(text);
-  if (control.crlf) {
-    std::string crlf;
-    crlf.reserve(s.size() + 8);
-    for (char ch : s) {
-      if (ch == '\n') crlf += '\r';
-      crlf += ch;
-    }
-    s = std::move(crlf);
-  }
-  u->user_typed(name_, control.name, std::move(s));
+void QtWindow::typed(Control& control, const QString& text) {
+  if (Ui* u = ui(); u && !syncing_) u->user_typed(name_, control.name, utf8(text));
 }
 
-void KitWindow::sync_control(const ControlState& c, Prop p) {
+void QtWindow::sync_control(const ControlState& c, Prop p) {
   if (!c.native) return;
   Control& control = control_of(c);
   QWidget* widget = control.widget;
@@ -247,59 +217,32 @@ void KitWindow::sync_control(const ControlState& c, Prop p) {
       masks_stale();
       break;
     case Prop::Align:
-      if (!edit) static_cast<KitControl*>(widget)->set_align(c.align);
-      break;
     case Prop::Caption:
     case Prop::Text:
       if (edit)
         set_edit_text(control, c.text);
       else
-        static_cast<KitControl*>(widget)->set_text(c.text);
+        widget->update();
       break;
     case Prop::Picture:
-      if (!edit) static_cast<KitControl*>(widget)->set_picture(c.picture);
+      if (!edit) static_cast<QtControl*>(widget)->set_picture(c.picture);
       break;
   }
 }
 
-namespace {
-
-// Whether `a` lies above `b` in the window's stacking: children above their parents, later
-// siblings above earlier ones. Neither is an ancestor of the other.
-bool lies_above(const QWidget* a, const QWidget* b, const QWidget* window) {
-  std::vector<const QWidget*> up_a, up_b;  // each from itself up to a child of the window
-  for (const QWidget* w = a; w && w != window; w = w->parentWidget()) up_a.push_back(w);
-  for (const QWidget* w = b; w && w != window; w = w->parentWidget()) up_b.push_back(w);
-  while (!up_a.empty() && !up_b.empty() && up_a.back() == up_b.back()) {
-    up_a.pop_back();
-    up_b.pop_back();
-  }
-  if (up_a.empty() || up_b.empty()) return false;
-  const QObjectList& siblings = up_a.back()->parentWidget()->children();
-  return siblings.indexOf(up_a.back()) > siblings.indexOf(up_b.back());
-}
-
-}  // namespace
-
-// A control that takes no clicks (a group box, a picture, a label without a click event) lets a
-// press through to a click-taking control beneath it, as the layer decides clicks: it is masked
-// off where such a control lies under it, so the press, the hover and the edit box's caret all
-// reach that control. It is not painted there either, where the control beneath paints.
-void KitWindow::update_masks() {
+// A control that takes no clicks lets the pointer through to a click-taking control beneath it,
+// as the scene has it: it is masked off there, so the control beneath paints there and an edit
+// box there takes its own presses and caret.
+void QtWindow::update_masks() {
   masks_queued_ = false;
-  std::vector<std::pair<const Control*, QRect>> takers;  // click-taking controls, window rects
-  for (const Control& c : controls_)
-    if (c.takes_clicks && c.widget->isVisibleTo(this))
-      takers.emplace_back(&c, QRect(c.widget->mapTo(this, QPoint(0, 0)), c.widget->size()));
-  for (Control& c : controls_) {
-    if (c.takes_clicks || !kind_info(c.kind).shows()) continue;
-    QWidget* widget = c.widget;
-    const QRect own(widget->mapTo(this, QPoint(0, 0)), widget->size());
+  const WindowState* w = state();
+  if (!w) return;
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (!kind_info(controls_[i].kind).shows()) continue;
+    QWidget* widget = controls_[i].widget;
+    const Rect own = scene::rect(*w, i);
     QRegion region;
-    for (const auto& [taker, rect] : takers)
-      if (rect.intersects(own) && !widget->isAncestorOf(taker->widget) && !taker->widget->isAncestorOf(widget) &&
-          lies_above(widget, taker->widget, this))
-        region += rect.intersected(own).translated(-own.topLeft());
+    for (const Rect& h : scene::holes(*w, i)) region += QRect(h.x - own.x, h.y - own.y, h.width, h.height);
     if (region.isEmpty()) {
       if (!widget->mask().isEmpty()) widget->clearMask();
     } else {
@@ -308,14 +251,14 @@ void KitWindow::update_masks() {
   }
 }
 
-void KitWindow::masks_stale() {
+void QtWindow::masks_stale() {
   // Many properties are written in a row: the masks are worked out once, when they are done.
   if (masks_queued_) return;
   masks_queued_ = true;
   QMetaObject::invokeMethod(this, [this] { update_masks(); }, Qt::QueuedConnection);
 }
 
-void KitWindow::sync_geometry(const WindowState& w) {
+void QtWindow::sync_geometry(const WindowState& w) {
   applying_ = true;
   // x, y, width and height are the outer geometry; a real frame's size is known once it is mapped.
   frame_extra_ = frameless_ ? QSize(0, 0) : frameGeometry().size() - size();
@@ -324,7 +267,7 @@ void KitWindow::sync_geometry(const WindowState& w) {
   applying_ = false;
 }
 
-void KitWindow::sync_shown(const WindowState& w) {
+void QtWindow::sync_shown(const WindowState& w) {
   if (w.visible) {
     sync_geometry(w);
     // The backing store let go while hidden (below) is sized again before the first paint.
@@ -338,7 +281,7 @@ void KitWindow::sync_shown(const WindowState& w) {
   }
 }
 
-void KitWindow::sync_state(const WindowState& w) {
+void QtWindow::sync_state(const WindowState& w) {
   setEnabled(w.enabled);
   const Qt::WindowFlags wanted = wanted_flags(w.topmost);
   if (wanted == windowFlags()) return;
@@ -352,7 +295,7 @@ void KitWindow::sync_state(const WindowState& w) {
   if (w.visible && !isVisible()) sync_shown(w);
 }
 
-void KitWindow::close_now() {
+void QtWindow::close_now() {
   live_ = false;
   hide();
   // A modal window gives the activation back to the window it was opened from, as the platform's
@@ -361,89 +304,49 @@ void KitWindow::close_now() {
   deleteLater();
 }
 
-void KitWindow::release_pictures() {
+void QtWindow::release_pictures() {
   for (const Control& c : controls_)
-    if (!kind_info(c.kind).edit()) static_cast<KitControl*>(c.widget)->release_pixmap();
+    if (!kind_info(c.kind).edit()) static_cast<QtControl*>(c.widget)->release_pixmap();
   backend_.pictures().release_unheld();
 }
 
-void KitWindow::clicked_at(QPoint at) {
-  if (Ui* u = ui()) u->click_at(name_, at.x(), at.y());
-}
-
-bool KitWindow::eventFilter(QObject* watched, QEvent* e) {
+bool QtWindow::eventFilter(QObject* watched, QEvent* e) {
   const QEvent::Type type = e->type();
-  if (!live_ || (type != QEvent::Enter && type != QEvent::Leave && type != QEvent::MouseMove &&
-                 type != QEvent::FocusIn))
-    return false;
+  if (!live_ || (type != QEvent::MouseMove && type != QEvent::FocusIn)) return false;
   const auto it = watched_.constFind(watched);
   if (it == watched_.constEnd()) return false;
-  const Control& c = **it;
-  const bool viewport = watched != c.widget;  // a text box's inner area reports moves only
   Ui* u = ui();
-  switch (type) {
-    case QEvent::Enter:
-      if (viewport) break;
-      last_mouse_ = static_cast<QEnterEvent*>(e)->globalPosition();
-      u->mouse_enter(name_, c.name);
-      break;
-    case QEvent::Leave:
-      if (!viewport) u->mouse_leave(name_, c.name);
-      break;
-    case QEvent::MouseMove: {
-      // A move passed on to a parent, or one that did not move, is not a new move.
-      const QPointF at = static_cast<QMouseEvent*>(e)->globalPosition();
-      if (at != last_mouse_) {
-        last_mouse_ = at;
-        u->mouse_move(name_, c.name);
-      }
-      break;
-    }
-    case QEvent::FocusIn: {
-      // Focus that comes back with the window's activation is not the user entering the box.
-      const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) u->focus(name_, c.name);
-      break;
-    }
-    default: break;
+  if (type == QEvent::MouseMove) {
+    // An edit box keeps the pointer's events: its moves are the window's too.
+    const QPoint at = static_cast<QWidget*>(watched)->mapTo(this, static_cast<QMouseEvent*>(e)->position().toPoint());
+    u->pointer_moved(name_, at.x(), at.y());
+  } else {
+    // Focus that comes back with the window's activation is not the user entering the box.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) u->focus(name_, (*it)->name);
   }
   return false;
 }
 
-QRect KitWindow::close_rect() const { return qrect(look::close_box(width())).toRect(); }
-
-void KitWindow::paintEvent(QPaintEvent*) {
-  look::WindowView v;
-  v.width = width();
-  v.height = height();
-  v.background = colour(background_);
-  v.skin = skin_;
-  v.has_title = !skin_title_.isEmpty();
-  v.close_box = skin_close_;
-  v.close_hover = close_hover_;
-  v.close_pressed = close_pressed_;
+void QtWindow::paintEvent(QPaintEvent*) {
+  const WindowState* w = state();
+  if (!w) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  paint(p, look::window(v), skin_title_);
+  paint(p, look::window(scene::window_view(*w, width(), height())), skin_title_);
 }
 
-void KitWindow::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !live_) return;
+void QtWindow::mousePressEvent(QMouseEvent* e) {
+  Ui* u = ui();
+  if (e->button() != Qt::LeftButton || !u) return;
   const QPoint at = e->position().toPoint();
-  if (skin_close_ && close_rect().contains(at) && !childAt(at)) {
-    close_pressed_ = true;
-    update(close_rect());
-    return;
-  }
-  // A press that reaches the window missed every control that takes clicks (those keep their
-  // presses): the background, the skin's title band, a picture, a label or a group box.
   // The move starts only once the pointer has gone the platform's drag distance with the button
   // still down: a click, even one whose press and release arrive together, never moves the window
   // (a window manager told to move it after the release would leave it following the pointer).
-  if (movable_) drag_from_ = e->globalPosition().toPoint();
+  if (u->pointer_pressed(name_, at.x(), at.y())) drag_from_ = e->globalPosition().toPoint();
 }
 
-void KitWindow::mouseMoveEvent(QMouseEvent* e) {
+void QtWindow::mouseMoveEvent(QMouseEvent* e) {
   const QPoint at = e->globalPosition().toPoint();
   if (drag_from_ && !(e->buttons() & Qt::LeftButton)) drag_from_.reset();  // the release went elsewhere
   if (drag_from_ && (at - *drag_from_).manhattanLength() >= QApplication::startDragDistance()) {
@@ -459,17 +362,10 @@ void KitWindow::mouseMoveEvent(QMouseEvent* e) {
     move(at - *drag_offset_);
     return;
   }
-  if (skin_close_) {
-    const QPoint at = e->position().toPoint();
-    const bool hover = close_rect().contains(at) && !childAt(at);
-    if (hover != close_hover_) {
-      close_hover_ = hover;
-      update(close_rect());
-    }
-  }
+  if (Ui* u = ui()) u->pointer_moved(name_, e->position().toPoint().x(), e->position().toPoint().y());
 }
 
-void KitWindow::mouseReleaseEvent(QMouseEvent* e) {
+void QtWindow::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   drag_from_.reset();
   if (drag_offset_) {
@@ -477,22 +373,15 @@ void KitWindow::mouseReleaseEvent(QMouseEvent* e) {
     report_position();
     return;
   }
-  if (close_pressed_) {
-    close_pressed_ = false;
-    update(close_rect());
-    if (close_rect().contains(e->position().toPoint()))
-      if (Ui* u = ui()) u->close_box(name_);
-  }
+  // Last: the handler may close this window (the widget then waits for deletion).
+  if (Ui* u = ui()) u->pointer_released(name_, e->position().toPoint().x(), e->position().toPoint().y());
 }
 
-void KitWindow::leaveEvent(QEvent*) {
-  if (close_hover_) {
-    close_hover_ = false;
-    update(close_rect());
-  }
+void QtWindow::leaveEvent(QEvent*) {
+  if (Ui* u = ui()) u->pointer_left(name_);
 }
 
-void KitWindow::keyPressEvent(QKeyEvent* e) {
+void QtWindow::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
     if (Ui* u = ui()) u->press_escape(name_);
     return;
@@ -500,14 +389,14 @@ void KitWindow::keyPressEvent(QKeyEvent* e) {
   QWidget::keyPressEvent(e);
 }
 
-void KitWindow::closeEvent(QCloseEvent* e) {
+void QtWindow::closeEvent(QCloseEvent* e) {
   // A close request from the system (Alt+F4, the taskbar, the frame's close box). The layer decides
   // whether and when the window goes.
   e->ignore();
   if (Ui* u = ui()) u->system_close(name_);
 }
 
-void KitWindow::showEvent(QShowEvent*) {
+void QtWindow::showEvent(QShowEvent*) {
   // Before the native window is mapped: what the window manager reads then decides how it treats it.
   QWindow* native = windowHandle();
   if (!native) return;
@@ -518,7 +407,7 @@ void KitWindow::showEvent(QShowEvent*) {
   if (out_of_taskbar_) x11::skip_taskbar(native);
 }
 
-void KitWindow::report_position() {
+void QtWindow::report_position() {
   Ui* u = ui();
   if (!u || !isVisible()) return;
   const WindowState* w = u->window(name_);
@@ -526,7 +415,7 @@ void KitWindow::report_position() {
   if (w && (at.x() != w->x || at.y() != w->y)) u->user_moved(name_, at.x(), at.y());
 }
 
-void KitWindow::moveEvent(QMoveEvent*) {
+void QtWindow::moveEvent(QMoveEvent*) {
   if (applying_) return;
   if (!frameless_ && live_ && frameGeometry().size() - size() != frame_extra_) {
     if (const WindowState* w = backend_.ui()->window(name_)) sync_geometry(*w);
@@ -535,10 +424,58 @@ void KitWindow::moveEvent(QMoveEvent*) {
   report_position();
 }
 
-void KitWindow::resizeEvent(QResizeEvent*) {
+void QtWindow::resizeEvent(QResizeEvent*) {
   if (applying_ || frameless_ || !live_) return;
   if (frameGeometry().size() - size() != frame_extra_)
     if (const WindowState* w = backend_.ui()->window(name_)) sync_geometry(*w);
 }
 
-}  // namespace ui::kit
+// ---------------------------------------------------------------- a painted control
+
+QtControl::QtControl(QtWindow& window, std::size_t index, const ControlTemplate& t, QWidget* parent)
+    : QWidget(parent),
+      window_(window),
+      index_(index),
+      line_height_(QFontMetrics(qt::font(t.font, look::font_units(t.kind))).lineSpacing()) {
+  // The pointer's events pass on to the window, which forwards them to the layer.
+  if (!t.info().shows()) setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void QtControl::set_picture(const PictureBytes& picture) {
+  if (picture == picture_ && !pixmap_stale_) return;
+  picture_ = picture;
+  pixmap_stale_ = true;
+  update();
+}
+
+void QtControl::resizeEvent(QResizeEvent*) { pixmap_stale_ = true; }
+
+void QtControl::paintEvent(QPaintEvent*) {
+  const WindowState* w = window_.state();
+  if (!w || !w->controls[index_].tmpl->info().shows()) return;
+  const bool picture = scene::shows_picture(*w, index_) && ready_pixmap();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  paint(p, look::control(scene::control_view(*w, index_, line_height_, picture)), text(w->controls[index_].text),
+        pixmap_);
+}
+
+void QtControl::release_pixmap() {
+  pixmap_ = QPixmap();
+  pixmap_stale_ = true;
+}
+
+bool QtControl::ready_pixmap() {
+  if (picture_.empty()) return false;
+  const qreal dpr = devicePixelRatioF();
+  const QSize target = (QSizeF(size()) * dpr).toSize();
+  if (pixmap_stale_ || pixmap_.size() != target) {
+    pixmap_ = window_.backend().pictures().scaled(picture_, target);
+    pixmap_.setDevicePixelRatio(dpr);
+    pixmap_stale_ = false;
+  }
+  return !pixmap_.isNull();
+}
+
+}  // namespace ui::qt

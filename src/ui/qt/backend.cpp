@@ -1,4 +1,4 @@
-#include "ui/qt/qt_backend.h"
+#include "ui/qt/backend.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,14 +11,14 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "ui/qt/kit_window.h"
+#include "ui/qt/window.h"
 #include "ui/qt/tip_window.h"
 
-namespace ui {
+namespace ui::qt {
 
 namespace {
 
-kit::KitWindow* native(const WindowState& w) { return static_cast<kit::KitWindow*>(w.native); }
+QtWindow* native(const WindowState& w) { return static_cast<QtWindow*>(w.native); }
 
 }  // namespace
 
@@ -41,28 +41,18 @@ void QtBackend::attach(Ui& ui) {
     tip_timer_ = new QTimer(context_.get());
     tip_timer_->setSingleShot(true);
     tip_timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(tip_timer_, &QTimer::timeout, context_.get(), [this] {
-      tip_ticking_ = false;
-      ui_->timer_tick();
-      if (tip_wanted_) arm_tip_timer();
-    });
+    QObject::connect(tip_timer_, &QTimer::timeout, context_.get(), [this] { ui_->timer_tick(); });
   }
 }
 
-void QtBackend::tip_timer(bool running) {
-  tip_wanted_ = running;
-  if (running && !tip_ticking_) {
-    arm_tip_timer();
-  } else if (!running && tip_ticking_) {
+void QtBackend::tip_timer(int delay_ms) {
+  if (delay_ms < 0)
     tip_timer_->stop();
-    tip_ticking_ = false;
-  }
+  else
+    tip_timer_->start(delay_ms);
 }
 
-void QtBackend::arm_tip_timer() {
-  tip_ticking_ = true;
-  tip_timer_->start(static_cast<int>(500 - now_ms() % 500));
-}
+bool QtBackend::tip_timer_armed() const { return tip_timer_ && tip_timer_->isActive(); }
 
 int QtBackend::screen_width() const {
   const QScreen* s = QGuiApplication::primaryScreen();
@@ -82,13 +72,13 @@ void QtBackend::window_built(WindowState& w) {
   QWidget* owner = nullptr;
   if (!w.owner.empty())
     if (const WindowState* o = ui_->window(w.owner)) owner = native(*o);
-  auto* window = new kit::KitWindow(*this, w, owner);
+  auto* window = new QtWindow(*this, w, owner);
   windows_.insert(window);
   w.native = window;
 }
 
 void QtBackend::window_closed(WindowState& w) {
-  if (kit::KitWindow* window = native(w)) {
+  if (QtWindow* window = native(w)) {
     window->close_now();
     window->release_pictures();
   }
@@ -97,7 +87,7 @@ void QtBackend::window_closed(WindowState& w) {
 }
 
 void QtBackend::window_shown(WindowState& w) {
-  kit::KitWindow* window = native(w);
+  QtWindow* window = native(w);
   if (!window) return;
   // Shown beside the window that keeps the activation: no window manager gives it the focus.
   window->setAttribute(Qt::WA_ShowWithoutActivating, w.show_inactive);
@@ -105,11 +95,11 @@ void QtBackend::window_shown(WindowState& w) {
 }
 
 void QtBackend::window_geometry(WindowState& w) {
-  if (kit::KitWindow* window = native(w)) window->sync_geometry(w);
+  if (QtWindow* window = native(w)) window->sync_geometry(w);
 }
 
 void QtBackend::window_state(WindowState& w) {
-  kit::KitWindow* window = native(w);
+  QtWindow* window = native(w);
   if (!window) return;
   window->sync_state(w);
   // Qt passes a window's enabled state on to the windows it owns; the layer keeps each one's own.
@@ -118,19 +108,23 @@ void QtBackend::window_state(WindowState& w) {
 }
 
 void QtBackend::window_activated(WindowState& w) {
-  kit::KitWindow* window = native(w);
+  QtWindow* window = native(w);
   if (!window || !window->isVisible()) return;
   window->raise();
   window->activateWindow();
 }
 
 void QtBackend::control_changed(WindowState& w, ControlState& c, Prop p) {
-  if (kit::KitWindow* window = native(w)) window->sync_control(c, p);
+  if (QtWindow* window = native(w)) window->sync_control(c, p);
+}
+
+void QtBackend::repaint(WindowState& w, const Rect& area) {
+  if (QtWindow* window = native(w)) window->update(area.x, area.y, area.width, area.height);
 }
 
 void QtBackend::tip_shown(const WindowState&, const ControlState&, const HoverTip& tip) {
-  if (!tip_) tip_ = std::make_unique<kit::TipWindow>();
-  tip_->show_tip(tip, kit::text(tip.text), QCursor::pos());
+  if (!tip_) tip_ = std::make_unique<TipWindow>();
+  tip_->show_tip(tip, qt::text(tip.text), QCursor::pos());
 }
 
 void QtBackend::tip_hidden() {
@@ -185,8 +179,8 @@ void QtBackend::process_events() { QCoreApplication::processEvents(); }
 
 int QtBackend::message_box(const std::string& text, unsigned flags, const std::string& title) {
   QMessageBox box;
-  box.setWindowTitle(kit::text(title));
-  box.setText(kit::text(text));
+  box.setWindowTitle(qt::text(title));
+  box.setText(qt::text(text));
   box.setWindowFlag(Qt::WindowStaysOnTopHint);  // above the program's always-on-top windows
   switch (flags & 0xF0) {
     case mb::ICON_ERROR: box.setIcon(QMessageBox::Critical); break;
@@ -232,13 +226,11 @@ int QtBackend::message_box(const std::string& text, unsigned flags, const std::s
   const QPointer<QWidget> before = QApplication::activeWindow();
   box.exec();
   if (before && before->isVisible() && before->isEnabled()) before->activateWindow();
-  const int closed = has_cancel ? mb::RESULT_CANCEL : mb::RESULT_OK;
   QAbstractButton* clicked = box.clickedButton();
-  if (!clicked) return closed;
-  const QMessageBox::StandardButton which = box.standardButton(clicked);
+  const QMessageBox::StandardButton which = clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
   for (const Choice& c : choices)
     if (c.button == which) return c.result;
-  return closed;
+  return mb::NO_ANSWER;
 }
 
 void QtBackend::shutdown() {
@@ -246,7 +238,7 @@ void QtBackend::shutdown() {
   // go with the process.
   if (tip_timer_) tip_timer_->stop();
   if (tip_) tip_->hide();
-  for (kit::KitWindow* w : windows_) w->hide();
+  for (QtWindow* w : windows_) w->hide();
 }
 
-}  // namespace ui
+}  // namespace ui::qt

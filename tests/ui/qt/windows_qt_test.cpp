@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "qt/qt_support.h"
+#include "ui/qt/qt_support.h"
 
 using namespace common;
 

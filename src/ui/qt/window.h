@@ -1,8 +1,9 @@
 #pragma once
 // The native side of one loaded window: a top-level QWidget with one child widget per control,
-// painted in the kit's look (kit_control.h; edit boxes are Qt's own). It mirrors the layer's state
-// and reports input; it decides nothing.
+// each painted from the look in the scene's order (edit boxes are Qt's own). It mirrors the
+// layer's state and forwards the pointer; it decides nothing.
 #include <QHash>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -13,23 +14,48 @@
 
 #include "ui/ui.h"
 
-namespace ui {
+namespace ui::qt {
 
 class QtBackend;
+class QtWindow;
 
-namespace kit {
+// A control painted from the view the scene builds: button, picture button, picture, label, group
+// box or an inert unit. It keeps none of the pointer's events: they pass on to its window.
+class QtControl : public QWidget {
+ public:
+  QtControl(QtWindow& window, std::size_t index, const ControlTemplate& t, QWidget* parent);
 
-class KitWindow : public QWidget, public NativeWindow {
+  void set_picture(const PictureBytes& picture);
+  void release_pixmap();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  // The picture at the widget's size made ready; false when there is nothing to show.
+  bool ready_pixmap();
+
+  QtWindow& window_;
+  const std::size_t index_;  // in the window's controls
+  const int line_height_;    // the font's line spacing: a label breaks lines when two fit
+  PictureBytes picture_;
+  QPixmap pixmap_;  // picture_ at the widget's size, from the backend's cache
+  bool pixmap_stale_ = true;
+};
+
+
+class QtWindow : public QWidget, public NativeWindow {
  public:
   // Links the state to the window and each control to its widget.
-  KitWindow(QtBackend& backend, WindowState& w, QWidget* owner);
-  ~KitWindow() override;
+  QtWindow(QtBackend& backend, WindowState& w, QWidget* owner);
+  ~QtWindow() override;
 
   const std::string& name() const { return name_; }
   QtBackend& backend() { return backend_; }
-  const QColor& background() const { return background_; }
   // The layer, or nothing once the window has closed (a widget waiting for deletion stays silent).
   Ui* ui();
+  const WindowState* state();  // the layer's, while the window is loaded
 
   void sync_geometry(const WindowState& w);
   void sync_state(const WindowState& w);
@@ -40,9 +66,6 @@ class KitWindow : public QWidget, public NativeWindow {
   void close_now();
   // Lets go of the pixmaps its controls paint, and the cache of those no other window holds.
   void release_pictures();
-
-  // A control took a click at this point of the window; the layer decides which control it reaches.
-  void clicked_at(QPoint at);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -63,18 +86,15 @@ class KitWindow : public QWidget, public NativeWindow {
     std::string name;
     ControlKind kind;
     QWidget* widget = nullptr;
-    bool crlf = false;  // an edit's text came with Windows line breaks; typed text goes back so
-    bool takes_clicks = false;
   };
 
   static Control& control_of(const ControlState& c) { return *static_cast<Control*>(c.native); }
   void build_controls(WindowState& w);
-  QWidget* make_control(const ControlTemplate& t, Control& control);
+  QWidget* make_control(const ControlTemplate& t, std::size_t index, Control& control);
   void typed(Control& control, const QString& text);
   void set_edit_text(Control& control, const std::string& text);
   void edit_focus_policy(Control& control);
   void set_control_visible(const ControlState& c);
-  QRect close_rect() const;
   Qt::WindowFlags wanted_flags(bool topmost) const;
   void report_position();
   void update_masks();
@@ -82,9 +102,8 @@ class KitWindow : public QWidget, public NativeWindow {
 
   QtBackend& backend_;
   const std::string name_;
-  const bool frameless_, skin_, skin_close_, close_box_, min_box_, movable_;
+  const bool frameless_, close_box_, min_box_;
   const bool out_of_taskbar_;  // owned, or a template without a taskbar button
-  const QColor background_;
   const QString skin_title_;
   std::vector<Control> controls_;      // template order; never grows once built (the state links here)
   QHash<QObject*, Control*> watched_;  // watched widget -> its control
@@ -95,10 +114,7 @@ class KitWindow : public QWidget, public NativeWindow {
   QSize frame_extra_{0, 0};             // frame around the client area when the geometry was applied
   std::optional<QPoint> drag_from_;     // pressed here (screen) where a drag may start
   std::optional<QPoint> drag_offset_;   // manual drag in progress: cursor - window position
-  bool close_hover_ = false, close_pressed_ = false;
-  QPointF last_mouse_;                  // last reported mouse position, to drop moves that did not move
   QPointer<QWidget> opened_from_;       // a modal window: the window that was active when it opened
 };
 
-}  // namespace kit
-}  // namespace ui
+}  // namespace ui::qt

@@ -1,9 +1,12 @@
-#include "ui/win32/win32_backend.h"
+#include "ui/win32/backend.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
-#include "ui/win32/win32_window.h"
+#include "common/assets.h"
+#include "ui/win32/tip_window.h"
+#include "ui/win32/window.h"
 
 namespace ui::win32 {
 
@@ -13,66 +16,10 @@ constexpr UINT kWake = WM_APP + 1;      // the layer has deferred work
 constexpr UINT kActivate = WM_APP + 2;  // wParam: a window to activate
 constexpr UINT_PTR kTipTimer = 1;
 constexpr wchar_t kMessagesClass[] = L"QingwuMessages";
-constexpr wchar_t kTipClass[] = L"QingwuTip";
 
 Win32Window* native(const WindowState& w) { return static_cast<Win32Window*>(w.native); }
 
 }  // namespace
-
-// ---------------------------------------------------------------- the hover tip
-
-// A layered window below the mouse: its pixels carry their own alpha, so the tip's translucent
-// face and rounded corners show what lies behind them. It never takes the mouse or the activation.
-class TipWindow {
- public:
-  explicit TipWindow(HINSTANCE instance) {
-    hwnd_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
-                            kTipClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
-  }
-  ~TipWindow() {
-    if (hwnd_) DestroyWindow(hwnd_);
-  }
-  TipWindow(const TipWindow&) = delete;
-  TipWindow& operator=(const TipWindow&) = delete;
-
-  void show(const HoverTip& tip, POINT cursor) {
-    const std::wstring text = display_text(tip.text);
-    HFONT f = font(look::tip_font(tip), look::FontUnits::Points);
-    const int pad_x = static_cast<int>(look::kTipPadX), pad_y = static_cast<int>(look::kTipPadY);
-    const int max_text = tip.max_width > 0 ? std::max(1, tip.max_width - 2 * pad_x) : 0;
-    int text_width = 0, lines = 0;
-    {
-      HDC dc = CreateCompatibleDC(nullptr);
-      HGDIOBJ old = SelectObject(dc, f);
-      for (const Line& l : layout(dc, text, max_text)) {
-        text_width = std::max(text_width, l.width);
-        ++lines;
-      }
-      SelectObject(dc, old);
-      DeleteDC(dc);
-    }
-    const int width = text_width + 2 * pad_x, height = lines * line_height(f) + 2 * pad_y;
-    MONITORINFO m{sizeof(m), {}, {}, 0};
-    GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY), &m);
-    const look::Point at = look::tip_place(width, height, {cursor.x, cursor.y}, m.rcMonitor.left, m.rcMonitor.top,
-                                           m.rcMonitor.right - m.rcMonitor.left, m.rcMonitor.bottom - m.rcMonitor.top);
-    Canvas canvas(width, height);
-    paint(canvas, look::tip(tip, width, height), text);
-    POINT to{at.x, at.y}, from{0, 0};
-    SIZE size{width, height};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    SetWindowPos(hwnd_, HWND_TOPMOST, at.x, at.y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    HDC screen = GetDC(nullptr);
-    UpdateLayeredWindow(hwnd_, screen, &to, &size, canvas.dc(), &from, 0, &blend, ULW_ALPHA);
-    ReleaseDC(nullptr, screen);
-  }
-  void hide() {
-    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
-  }
-
- private:
-  HWND hwnd_ = nullptr;
-};
 
 // ---------------------------------------------------------------- the backend
 
@@ -85,9 +32,7 @@ Win32Backend::Win32Backend(HINSTANCE instance, std::string exe_icon)
   wc.hInstance = instance;
   wc.lpszClassName = kMessagesClass;
   RegisterClassExW(&wc);
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.lpszClassName = kTipClass;
-  RegisterClassExW(&wc);
+  TipWindow::register_class(instance);
   messages_ = CreateWindowExW(0, kMessagesClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
   SetWindowLongPtrW(messages_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
@@ -113,6 +58,21 @@ HWND Win32Backend::hwnd(std::string_view window) const {
 }
 
 // ---------------------------------------------------------------- windows
+
+// A window icon at one size: the picture drawn for that size when the template's icon comes with
+// its other sizes beside it ("app_icon_16.png" ... "app_icon_48.png"), else the template's own.
+HICON Win32Backend::window_icon(const std::string& path, int pixels) {
+  static auto& cache = *new std::map<std::pair<std::string, int>, HICON>;  // icons live with the process
+  const auto key = std::make_pair(path, pixels);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::string chosen = path;
+  const std::string suffix = "_" + std::to_string(pixels) + ".png";
+  for (const std::string& p : assets::icon_pictures(path))
+    if (p.ends_with(suffix)) chosen = p;
+  HICON h = nullptr;
+  if (auto bytes = assets::find(chosen)) h = icon(PictureBytes::constant(*bytes));
+  return cache.emplace(key, h).first->second;
+}
 
 void Win32Backend::window_built(WindowState& w) {
   if (!started_) start_window_ = w.tmpl->name;  // the first window the program loads
@@ -176,6 +136,10 @@ void Win32Backend::control_changed(WindowState& w, ControlState& c, Prop p) {
   if (Win32Window* window = native(w)) window->sync_control(c, p);
 }
 
+void Win32Backend::repaint(WindowState& w, const Rect& area) {
+  if (Win32Window* window = native(w)) window->invalidate(area);
+}
+
 void Win32Backend::tip_shown(const WindowState&, const ControlState&, const HoverTip& tip) {
   if (!tip_) tip_ = std::make_unique<TipWindow>(instance_);
   POINT cursor{};
@@ -187,21 +151,11 @@ void Win32Backend::tip_hidden() {
   if (tip_) tip_->hide();
 }
 
-void Win32Backend::tip_timer(bool running) {
-  tip_wanted_ = running;
-  if (running && !tip_ticking_) {
-    arm_tip_timer();
-  } else if (!running && tip_ticking_) {
+void Win32Backend::tip_timer(int delay_ms) {
+  if (delay_ms < 0)
     KillTimer(messages_, kTipTimer);
-    tip_ticking_ = false;
-  }
-}
-
-void Win32Backend::arm_tip_timer() {
-  // One shot at a time, re-armed while the layer wants ticks; each lands on the next multiple of
-  // 500 ms of the clock, as an endless 500 ms timer would, but nothing wakes an idle program.
-  tip_ticking_ = true;
-  SetTimer(messages_, kTipTimer, static_cast<UINT>(500 - now_ms() % 500), nullptr);
+  else
+    SetTimer(messages_, kTipTimer, static_cast<UINT>(std::max(1, delay_ms)), nullptr);
 }
 
 LRESULT CALLBACK Win32Backend::messages_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -219,10 +173,8 @@ LRESULT CALLBACK Win32Backend::messages_proc(HWND h, UINT msg, WPARAM wp, LPARAM
     }
     case WM_TIMER:
       if (wp != kTipTimer) break;
-      KillTimer(h, kTipTimer);
-      self->tip_ticking_ = false;
+      KillTimer(h, kTipTimer);  // one tick: the layer arms the next
       self->ui_->timer_tick();
-      if (self->tip_wanted_ && !self->tip_ticking_) self->arm_tip_timer();
       return 0;
     default: break;
   }
@@ -298,9 +250,10 @@ int Win32Backend::message_box(const std::string& text, unsigned flags, const std
   for (HWND h : waiting.windows)
     if (IsWindow(h)) EnableWindow(h, TRUE);
   if (before && IsWindow(before) && IsWindowVisible(before) && IsWindowEnabled(before)) SetForegroundWindow(before);
-  // IDOK .. IDNO are 1 .. 7; the layer counts its results from 0 in the same order.
-  if (id >= IDOK && id <= IDNO) return id - IDOK;
-  return (flags & 0x0F) == mb::OK ? mb::RESULT_OK : mb::RESULT_CANCEL;
+  // IDOK .. IDNO are 1 .. 7; the layer counts its results from 0 in the same order. A box without
+  // a Cancel button that was closed says IDCANCEL: that is no answer, which the layer gives.
+  if (id == IDCANCEL && mb::closed_answer(flags) != mb::RESULT_CANCEL) return mb::NO_ANSWER;
+  return id >= IDOK && id <= IDNO ? id - IDOK : mb::NO_ANSWER;
 }
 
 void Win32Backend::shutdown() {

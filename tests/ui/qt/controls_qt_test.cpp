@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "qt/qt_support.h"
-#include "ui/qt/kit_style.h"
+#include "ui/qt/qt_support.h"
+#include "ui/qt/qt_paint.h"
 
 using namespace common;
 
@@ -113,15 +113,15 @@ TEST_F(Controls, LabelBreaksLinesWhereTheTextDoesAndWhereItDoesNotFit) {
 TEST_F(Controls, TemplateFamiliesDrawChineseInACjkFontAtTheKitsSize) {
   for (const char* family : {"微软雅黑", "微软雅黑 Light", "宋体", "方正粗黑宋简体"}) {
     SCOPED_TRACE(family);
-    const QFont kit = ui::kit::font(Font{family, 16, false, false});
+    const QFont kit = ui::qt::font(Font{family, 16, false, false});
     EXPECT_TRUE(QFontMetrics(kit).inFontUcs4(U'中'));
     EXPECT_TRUE(QFontMetrics(kit).inFontUcs4(U'鉴'));
     EXPECT_EQ(kit.pixelSize(), 16);
     // The layer's plain controls count points at 96 dpi.
-    EXPECT_EQ(ui::kit::font(Font{family, 9, false, false}, ui::look::FontUnits::Points).pixelSize(), 12);
+    EXPECT_EQ(ui::qt::font(Font{family, 9, false, false}, ui::look::FontUnits::Points).pixelSize(), 12);
   }
-  EXPECT_TRUE(ui::kit::font(Font{"微软雅黑", 12, true, true}).bold());
-  EXPECT_TRUE(ui::kit::font(Font{"微软雅黑", 12, true, true}).underline());
+  EXPECT_TRUE(ui::qt::font(Font{"微软雅黑", 12, true, true}).bold());
+  EXPECT_TRUE(ui::qt::font(Font{"微软雅黑", 12, true, true}).underline());
 }
 
 TEST_F(Controls, PictureBoxStretchesItsDecodedPictureAndEmptyClearsIt) {
@@ -273,8 +273,8 @@ TEST_F(Controls, HoverTipShowsBelowTheMouseAndGoesOnTheNextMove) {
   QWidget* picture = widget("Panel", "picture");
   ui.attach_hover_tip(ui.get_control_handle("Panel", "picture"), ui::standard_tip("无尽之刃\r\n+15攻击力"));
   const QPointF at = picture->mapToGlobal(QPointF(5, 5));
-  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), at);
-  QApplication::sendEvent(picture, &enter);
+  QMouseEvent came(QEvent::MouseMove, QPointF(5, 5), at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(picture, &came);
   ui.timer_tick();
 
   QWidget* tip = backend.tip_window();
@@ -282,7 +282,7 @@ TEST_F(Controls, HoverTipShowsBelowTheMouseAndGoesOnTheNextMove) {
   EXPECT_TRUE(tip->isVisible());
   EXPECT_TRUE(tip->windowFlags().testFlag(Qt::ToolTip));
   const QImage shot = grab(tip, "tip");
-  EXPECT_GT(shot.height(), 2 * QFontMetrics(ui::kit::default_font()).height()) << "two lines";
+  EXPECT_GT(shot.height(), 2 * QFontMetrics(ui::qt::default_font()).height()) << "two lines";
   const QColor top = shot.pixelColor(1, 0), bottom = shot.pixelColor(1, shot.height() - 1);
   EXPECT_GE(top.alpha(), 200);
   EXPECT_LT(top.red() + top.green() + top.blue(), 30);

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "qt/qt_support.h"
+#include "ui/qt/qt_support.h"
 
 using namespace common;
 
@@ -29,14 +29,16 @@ class Idle : public QtTest {
     ui.register_template(window(kBar));
     ASSERT_TRUE(ui.load_window("Bar"));
   }
+  // The pointer comes onto a control from outside the window, and leaves the window.
   void enter(const char* control) {
     QWidget* w = widget("Bar", control);
-    QEnterEvent e(QPointF(5, 5), QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)));
+    QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
     QApplication::sendEvent(w, &e);
   }
-  void leave(const char* control) {
+  void leave() {
     QEvent e(QEvent::Leave);
-    QApplication::sendEvent(widget("Bar", control), &e);
+    QApplication::sendEvent(widget("Bar"), &e);
   }
 };
 
@@ -45,13 +47,13 @@ TEST_F(Idle, TheTipTimerIsArmedOnlyWhileATipWaitsOrShows) {
   EXPECT_FALSE(backend.tip_timer_armed());
   enter("plain");
   EXPECT_FALSE(backend.tip_timer_armed()) << "no tip to wait for";
-  leave("plain");
+  leave();
   enter("icon");
   EXPECT_TRUE(backend.tip_timer_armed());
   spin_until([&] { return ui.shown_tip().has_value(); });
   ASSERT_TRUE(ui.shown_tip()) << "the tick came";
   EXPECT_TRUE(backend.tip_timer_armed()) << "to hide it after 2000 ms";
-  leave("icon");
+  leave();
   EXPECT_FALSE(ui.shown_tip());
   EXPECT_FALSE(backend.tip_timer_armed());
 }

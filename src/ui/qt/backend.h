@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ui/qt/kit_style.h"
+#include "ui/qt/qt_paint.h"
 #include "ui/ui.h"
 
 class QEventLoop;
@@ -17,12 +17,10 @@ class QObject;
 class QTimer;
 class QWidget;
 
-namespace ui {
+namespace ui::qt {
 
-namespace kit {
-class KitWindow;
+class QtWindow;
 class TipWindow;
-}  // namespace kit
 
 class QtBackend : public Backend {
  public:
@@ -43,9 +41,10 @@ class QtBackend : public Backend {
   void window_state(WindowState& w) override;
   void window_activated(WindowState& w) override;
   void control_changed(WindowState& w, ControlState& c, Prop p) override;
+  void repaint(WindowState& w, const Rect& area) override;
   void tip_shown(const WindowState& w, const ControlState& c, const HoverTip& tip) override;
   void tip_hidden() override;
-  void tip_timer(bool running) override;
+  void tip_timer(int delay_ms) override;
 
   void run_until(const std::function<bool()>& done) override;
   void process_events() override;
@@ -59,28 +58,25 @@ class QtBackend : public Backend {
   QWidget* tip_window() const;
 
   Ui* ui() const { return ui_; }
-  bool tip_timer_armed() const { return tip_ticking_; }
-  kit::PictureCache& pictures() { return pictures_; }
+  bool tip_timer_armed() const;
+  PictureCache& pictures() { return pictures_; }
 
  private:
-  friend class kit::KitWindow;
+  friend class QtWindow;
   struct Loop {
     QEventLoop* loop;
     const std::function<bool()>* done;
   };
   void check_loops();
-  void arm_tip_timer();
 
   std::unique_ptr<QObject> context_;  // receiver of queued calls and owner of the tip timer
   QTimer* tip_timer_ = nullptr;
-  bool tip_wanted_ = false;   // the layer wants ticks
-  bool tip_ticking_ = false;  // a tick is armed
   QElapsedTimer clock_;
   std::vector<Loop> loops_;
-  std::unordered_set<kit::KitWindow*> windows_;  // alive, also those waiting for deletion
-  std::unique_ptr<kit::TipWindow> tip_;
-  kit::PictureCache pictures_;
+  std::unordered_set<QtWindow*> windows_;  // alive, also those waiting for deletion
+  std::unique_ptr<TipWindow> tip_;
+  PictureCache pictures_;
   bool pending_posted_ = false;
 };
 
-}  // namespace ui
+}  // namespace ui::qt

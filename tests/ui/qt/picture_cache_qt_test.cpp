@@ -1,6 +1,6 @@
 // The kit's picture cache: one scaled pixmap per picture and painted size.
-#include "qt/qt_support.h"
-#include "ui/qt/kit_style.h"
+#include "ui/qt/qt_support.h"
+#include "ui/qt/qt_paint.h"
 
 using namespace common;
 
@@ -8,8 +8,9 @@ namespace qt_test {
 namespace {
 
 TEST(PictureCache, OnePixmapPerPictureAndSize) {
+  test_support::qt_application();
   const PictureBytes a = png(solid({40, 30}, QColor(20, 235, 7))), b = png(solid({40, 30}, Qt::blue));
-  ui::kit::PictureCache cache;
+  ui::qt::PictureCache cache;
   const QPixmap first = cache.scaled(a, QSize(10, 12));
   ASSERT_EQ(first.size(), QSize(10, 12));
   EXPECT_EQ(first.toImage().pixelColor(5, 6), QColor(20, 235, 7));

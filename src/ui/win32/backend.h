@@ -38,9 +38,10 @@ class Win32Backend : public Backend {
   void window_state(WindowState& w) override;
   void window_activated(WindowState& w) override;
   void control_changed(WindowState& w, ControlState& c, Prop p) override;
+  void repaint(WindowState& w, const Rect& area) override;
   void tip_shown(const WindowState& w, const ControlState& c, const HoverTip& tip) override;
   void tip_hidden() override;
-  void tip_timer(bool running) override;
+  void tip_timer(int delay_ms) override;
 
   void run_until(const std::function<bool()>& done) override;
   void process_events() override;
@@ -52,6 +53,8 @@ class Win32Backend : public Backend {
   HWND hwnd(std::string_view window) const;
   HINSTANCE instance() const { return instance_; }
   const std::string& exe_icon() const { return exe_icon_; }
+  // A template's window icon at one size (made once, kept with the process).
+  HICON window_icon(const std::string& path, int pixels);
   Ui* ui() const { return ui_; }
   PictureCache& pictures() { return pictures_; }
   // Activates a window once the message it is handling has returned and the layer has settled
@@ -61,7 +64,6 @@ class Win32Backend : public Backend {
  private:
   static LRESULT CALLBACK messages_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
   void dispatch(MSG& m);
-  void arm_tip_timer();
   void bury_dead();
 
   HINSTANCE instance_;
@@ -72,7 +74,6 @@ class Win32Backend : public Backend {
   std::vector<std::unique_ptr<Win32Window>> dead_;     // destroyed, freed when no call of theirs runs
   std::unique_ptr<TipWindow> tip_;
   PictureCache pictures_;
-  bool tip_wanted_ = false, tip_ticking_ = false;
   bool pending_posted_ = false;
   bool ended_ = false;
   bool started_ = false;

@@ -6,7 +6,7 @@
 
 #include <new>
 
-#include "qt/qt_support.h"
+#include "ui/qt/qt_support.h"
 
 using namespace common;
 

@@ -2,7 +2,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "qt/qt_support.h"
+#include "ui/qt/qt_support.h"
 
 namespace qt_test {
 namespace {

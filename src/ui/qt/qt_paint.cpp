@@ -1,4 +1,4 @@
-#include "ui/qt/kit_style.h"
+#include "ui/qt/qt_paint.h"
 
 #include <QFontDatabase>
 #include <QHash>
@@ -14,7 +14,7 @@
 
 #include "common/assets.h"
 
-namespace ui::kit {
+namespace ui::qt {
 
 using common::decode_for_size;
 using common::Image;
@@ -214,4 +214,4 @@ QIcon PictureCache::icon(const std::string& path) {
   return icons_.emplace(path, icon).first->second;
 }
 
-}  // namespace ui::kit
+}  // namespace ui::qt

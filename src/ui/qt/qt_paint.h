@@ -22,7 +22,7 @@
 
 class QPainter;
 
-namespace ui::kit {
+namespace ui::qt {
 
 // A template font on the installed families: the named face when present, then CJK fallbacks.
 QFont font(const Font& f, look::FontUnits units = look::FontUnits::Pixels);
@@ -67,4 +67,4 @@ class PictureCache {
   std::unordered_map<std::string, QIcon> icons_;
 };
 
-}  // namespace ui::kit
+}  // namespace ui::qt
