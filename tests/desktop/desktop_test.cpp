@@ -473,9 +473,6 @@ TEST_P(Desktop, AClickNeverMovesAWindowWhereverThePointerGoesAfterIt) {
 }
 
 TEST_P(Desktop, ATipShowsAgainWhenThePointerLeftTheWindowFromAPictureAndComesBack) {
-  GTEST_SKIP() << "known to fail on the Windows program: once the tip has gone by its time, leaving the "
-                  "window straight from the picture and coming back shows it no more (fixed where the "
-                  "layer takes over the pointer's hover chain)";
   ASSERT_TRUE(start());
   const XWindow bar = start_up();
   ASSERT_NE(bar, 0u);
@@ -488,14 +485,15 @@ TEST_P(Desktop, ATipShowsAgainWhenThePointerLeftTheWindowFromAPictureAndComesBac
   const QImage before = screen();
   const auto [px, py] = centre(catalogue, "LineupCatalogue1", "图片框EX90");  // 女警, with a tip
   // The tip goes by a move on the picture, or by its time; then the pointer leaves the window
-  // straight from the picture, and comes back to it.
+  // straight from the picture for the bare desktop, and comes back to it.
   struct Case {
     const char* name;
     std::function<void()> tip_goes;
+    int back_x;  // where on the picture the pointer comes back to
   };
   const Case cases[] = {
-      {"a move", [&] { move_to(px + 2, py + 1); }},
-      {"its time", [&] { pause(2500ms); }},
+      {"a move", [&] { move_to(px + 2, py + 1); }, px},
+      {"its time", [&] { pause(2500ms); }, px + 1},
   };
   move_to(px, py);
   for (const Case& c : cases) {
@@ -503,8 +501,13 @@ TEST_P(Desktop, ATipShowsAgainWhenThePointerLeftTheWindowFromAPictureAndComesBac
     EXPECT_TRUE(wait_for([&] { return drawn_below(before, px, py); }, 3s)) << "the tip";
     c.tip_goes();
     EXPECT_TRUE(wait_for([&] { return !drawn_below(before, px, py); }, 3s)) << "the tip gone";
+    // Out for a second, and back a pixel beside the point it left from, as a hand's pointer comes
+    // back. Under Wine the program learns that the pointer went to a window not its own only as
+    // the system looks for it (every 400 ms), and a pointer put back on the very point where the
+    // program last saw it makes no move at all; a hand's pointer crosses the window's edge first.
     rest_pointer();
-    move_to(px, py);
+    pause(1s);
+    move_to(c.back_x, py);
   }
   EXPECT_TRUE(wait_for([&] { return drawn_below(before, px, py); }, 3s)) << "the tip once more";
   screen("tip_again");
