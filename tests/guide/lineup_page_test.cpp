@@ -268,8 +268,8 @@ TEST_P(LineupPages, HeightTogglesFollowTheStateTable) {
     const ui::WindowState& w = *ui.window(p.window);
     EXPECT_EQ(std::tuple(w.x, w.y, w.width), std::tuple(1423, 0, p.width));
   };
-  // Every move of the table in two walks, with the captions both buttons then show: from
-  // collapsed 按钮EX6 only reaches the middle height.
+  // Every move of the table in three walks, with the captions both buttons then show (nullptr: as
+  // the template has it): from collapsed 按钮EX6 only reaches the middle height.
   struct Step {
     const char* button;
     State to;
@@ -291,6 +291,10 @@ TEST_P(LineupPages, HeightTogglesFollowTheStateTable) {
        {"按钮EX6", Full, "收起", "收起"},
        {"按钮EX6", Middle, "收起", "展开"},
        {"按钮EX5", Collapsed, "展开", "展开"}},
+      {{"按钮EX5", Middle, "收起", nullptr},
+       {"按钮EX5", Collapsed, "展开", nullptr},
+       {"按钮EX6", Middle, "展开", "展开"},
+       {"按钮EX6", Full, "展开", "收起"}},
   };
   for (const auto& walk : walks) {
     use();
@@ -303,7 +307,7 @@ TEST_P(LineupPages, HeightTogglesFollowTheStateTable) {
       click_on_page(s.button);
       EXPECT_EQ(height(p.window), heights[s.to]);
       EXPECT_EQ(text(p.window, "按钮EX5"), s.expand_caption);
-      EXPECT_EQ(text(p.window, "按钮EX6"), s.more_caption);
+      EXPECT_EQ(text(p.window, "按钮EX6"), s.more_caption ? s.more_caption : p.more_caption);
       expect_in_place();
     }
     close();

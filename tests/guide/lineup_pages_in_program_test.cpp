@@ -33,6 +33,17 @@ class LineupPagesInProgram : public test_support::LayerTest<RecordingBackend> {
     for (int n : p.row) out.push_back(picture_name(ui.read_picture(p.window, box(n))));
     return out;
   }
+  // The tips on the slots stage `s` gives one, against what it gives them.
+  void expect_stage_tips(const PageRow& p, int s) {
+    std::vector<std::string> got, want;
+    for (std::size_t k = 0; k < p.stages[s].size(); ++k) {
+      if (slot_tip(p.stages[s][k]).empty()) continue;
+      const auto& t = ui.window(p.window)->control(box(p.row[k]))->tip;
+      got.push_back(t ? t->text : "(none)");
+      want.push_back(slot_tip(p.stages[s][k]));
+    }
+    EXPECT_EQ(got, want);
+  }
   std::vector<std::string> stage_row(const PageRow& p, int s) {
     std::vector<std::string> out(p.row.size());
     for (std::size_t k = 0; k < p.stages[s].size(); ++k) out[k] = slot_picture(p.stages[s][k]);
@@ -40,7 +51,7 @@ class LineupPagesInProgram : public test_support::LayerTest<RecordingBackend> {
   }
 };
 
-TEST_F(LineupPagesInProgram, EachRowOpensItsPageWithItsStagesAndHeights) {
+TEST_F(LineupPagesInProgram, EachRowOpensItsPageWithItsStagesTipsAndHeights) {
   const char* const buttons[] = {"按钮EX1", "按钮EX2", "按钮EX3"};
   const char* const labels[] = {"前期过渡", "中期过渡", "后期阵容"};
   for (const PageRow& p : pages_table()) {
@@ -56,10 +67,12 @@ TEST_F(LineupPagesInProgram, EachRowOpensItsPageWithItsStagesAndHeights) {
     EXPECT_EQ(ui.read_property(p.window, Prop::Height), p.collapsed);
     EXPECT_EQ(ui.read_text(p.window, "标签EX1"), labels[0]);
     EXPECT_EQ(row_shows(p), stage_row(p, 0));
+    expect_stage_tips(p, 0);
     for (int s : {1, 2, 0}) {
       click(p.window, buttons[s]);
       EXPECT_EQ(ui.read_text(p.window, "标签EX1"), labels[s]);
       EXPECT_EQ(row_shows(p), stage_row(p, s));
+      expect_stage_tips(p, s);
     }
     std::vector<int> heights;
     for (const char* b : {"按钮EX6", "按钮EX6", "按钮EX5", "按钮EX5", "按钮EX6", "按钮EX6", "按钮EX5"}) {
