@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "feedback/net/http_engine.h"
 #include "feedback/net/http_transport.h"
 #include "feedback/text/text.h"
 
@@ -60,8 +61,10 @@ struct HttpRequest {
   std::size_t max_header_bytes = kDefaultHeaderLimit;
 };
 
+std::string http_request(HttpRequest& request, net::HttpEngine& engine, const std::function<void()>& pump = {});
+// Over a stepwise client, through net::TransportEngine.
 std::string http_request(HttpRequest& request, HttpTransport& transport, const std::function<void()>& pump = {});
-// Over the platform's production client (feedback/net/platform_transport.h).
+// Over the platform's production engine (feedback/net/platform_engine.h).
 std::string http_request(HttpRequest& request, const std::function<void()>& pump = {});
 
 // The status texts of the failing steps, GBK.
