@@ -4,7 +4,7 @@
 
 namespace test_platform {
 
-using PlatformClient = feedback::WinHttpTransport;
+using PlatformClient = feedback::net::WinHttpEngine;
 inline constexpr const char* kMissingClientLibrary = "qingwu-no-such-winhttp.dll";
 
 }  // namespace test_platform
