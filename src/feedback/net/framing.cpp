@@ -234,7 +234,8 @@ BodyDecoder::State BodyDecoder::feed_chunked(std::string_view raw) {
         const std::size_t end = raw.find('\n', i);
         const std::size_t stop = end == std::string_view::npos ? raw.size() : end;
         trailer_line_.append(raw.substr(i, stop - i));
-        if (trailers_.size() + trailer_line_.size() + 2 > trailer_limit_) {
+        const std::size_t kept = trailer_line_.size() - (trailer_line_.ends_with('\r') ? 1 : 0);
+        if (trailers_.size() + kept + 2 > trailer_limit_) {
           trailers_over_limit_ = true;
           return fail();
         }
