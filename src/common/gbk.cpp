@@ -72,6 +72,51 @@ std::string_view utf16_up_to_zero(std::string_view utf16le) {
   return utf16le.substr(0, 2 * n);
 }
 
+// UTF-16 and UTF-32 in either byte order, as UTF-16LE, read by this code on every platform (the
+// platforms' own tables disagree on which of them they know). "UTF-16" and "UTF-32" take their
+// order from a byte-order mark, which is no text, and are big-endian without one; a name that says
+// its order reads a mark as the character it also is (U+FEFF, which GBK lacks). A unit past
+// U+10FFFF becomes "?"; surrogates and a cut last unit are left for the UTF-16LE conversion.
+std::optional<std::string> wide_as_utf16le(std::string_view bytes, std::string_view folded) {
+  const bool utf32 = folded.starts_with("UTF32");
+  if (!utf32 && !folded.starts_with("UTF16")) return std::nullopt;
+  const std::string_view order = folded.substr(5);
+  if (!order.empty() && order != "LE" && order != "BE") return std::nullopt;
+  const std::size_t unit = utf32 ? 4 : 2;
+  const std::string_view le_mark = utf32 ? std::string_view("\xFF\xFE\0\0", 4) : "\xFF\xFE";
+  const std::string_view be_mark = utf32 ? std::string_view("\0\0\xFE\xFF", 4) : "\xFE\xFF";
+  bool little = order == "LE";
+  if (order.empty() && bytes.starts_with(le_mark) && !(utf32 && bytes.size() < 4)) {
+    little = true;
+    bytes.remove_prefix(unit);
+  } else if (order.empty() && bytes.starts_with(be_mark)) {
+    bytes.remove_prefix(unit);
+  }
+  std::string out;
+  out.reserve(bytes.size());
+  auto put = [&out](unsigned c) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8 & 0xFF);
+  };
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t whole = bytes.size() / unit * unit;
+  for (std::size_t i = 0; i < whole; i += unit) {
+    unsigned c = 0;
+    for (std::size_t k = 0; k < unit; ++k) c = little ? c | unsigned{p[i + k]} << (8 * k) : c << 8 | p[i + k];
+    if (c <= 0xFFFF) {
+      put(c);
+    } else if (c <= 0x10FFFF) {
+      put(0xD800 + ((c - 0x10000) >> 10));
+      put(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      put('?');
+    }
+  }
+  // A cut last unit is left cut, for the UTF-16LE conversion to treat as every cut character.
+  if (whole < bytes.size()) out += bytes.back();
+  return out;
+}
+
 }  // namespace
 
 namespace platform {
@@ -142,8 +187,9 @@ std::optional<std::string> decode_to_gbk(std::string_view bytes, const std::stri
   } else if (folded == "UTF8") {
     source = Source::Utf8;
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a byte-order mark is no text
-  } else if (folded == "UTF16LE") {
-    source = Source::Utf16le;  // a character GBK lacks is skipped whole, not one byte of it
+  } else if (const auto utf16le = wide_as_utf16le(bytes, folded)) {
+    // A character GBK lacks is skipped whole, not one byte of it.
+    return utf16le->empty() ? std::string() : convert_in_stretches(*utf16le, platform::kUtf16, platform::kGbk, Source::Utf16le);
   }
   // Empty bytes still ask the platform, which says whether it knows the charset.
   return convert_in_stretches(bytes, gb2312 ? std::string(platform::kGbk) : charset, platform::kGbk, source);
