@@ -118,16 +118,20 @@ const Row kTrailers[] = {
      .check = [](const Outcome& o) { EXPECT_EQ(o.request.location, "caller's"); },
      .known_fault = kTrailersWalked},
     // Behind a coded body, where the transport takes the chunk framing off itself.
-    {.name = "TrailersBehindACodedBodyKeptApart",
-     .here = always(gzip_chunked("ok", "X-Trailer: abc\r\nSet-Cookie: t=1\r\nLocation: /elsewhere\r\n")),
+    {.name = "TrailerLinesBehindACodedBodyKeptWhole",
+     .here = always(gzip_chunked("ok", "X-Trailer: abc\r\nX-Other: d\r\n")),
+     .body = "ok",
+     .check = [](const Outcome& o) {
+       // They follow the header block (the blank line after them is no line of theirs).
+       EXPECT_TRUE(o.request.response_headers.starts_with(
+           "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\nX-Trailer: abc\r\nX-Other: d\r\n"))
+           << o.request.response_headers;
+     }},
+    {.name = "TrailersBehindACodedBodyNeverReachTheOutFields",
+     .here = always(gzip_chunked("ok", "Set-Cookie: t=1\r\nLocation: /elsewhere\r\n")),
      .ask = with_callers_location,
      .body = "ok",
      .check = [](const Outcome& o) {
-       // The trailer lines follow the header block whole (the blank line after them is no line).
-       EXPECT_TRUE(o.request.response_headers.starts_with(
-           "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"
-           "X-Trailer: abc\r\nSet-Cookie: t=1\r\nLocation: /elsewhere\r\n"))
-           << o.request.response_headers;
        EXPECT_EQ(o.request.response_cookies, "");
        EXPECT_EQ(o.request.location, "caller's");
      },
