@@ -213,6 +213,11 @@ std::size_t bad_char_length(Source source, const unsigned char* p, std::size_t l
     case Source::Gbk:
       if (left >= 2 && p[0] >= 0x81 && p[0] <= 0xFE && p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F) return 2;
       return 1;
+    case Source::Gb18030:  // GBK's pairs, and four bytes: lead, digit, lead, digit
+      if (left >= 4 && p[0] >= 0x81 && p[0] <= 0xFE && p[1] >= 0x30 && p[1] <= 0x39 && p[2] >= 0x81 && p[2] <= 0xFE &&
+          p[3] >= 0x30 && p[3] <= 0x39)
+        return 4;
+      return bad_char_length(Source::Gbk, p, left);
     case Source::Utf16le:
       if (left >= 4 && (p[1] & 0xFC) == 0xD8 && (p[3] & 0xFC) == 0xDC) return 4;
       return left >= 2 ? 2 : left;
@@ -267,6 +272,8 @@ std::optional<std::string> decode_to_gbk(std::string_view bytes, const std::stri
   Source source = Source::Other;
   if (gb2312) {
     source = Source::Gbk;
+  } else if (folded == "GB18030") {
+    source = Source::Gb18030;  // a character GBK lacks is skipped whole, four bytes or two
   } else if (folded == "UTF8") {
     source = Source::Utf8;
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a byte-order mark is no text
