@@ -71,9 +71,10 @@ bool CodingStack::feed_from(std::size_t stage, std::string_view in, const std::f
       s.z.next_out = reinterpret_cast<Bytef*>(out);
       s.z.avail_out = sizeof out;
       const int rc = inflate(&s.z, Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return false;
+      // What was made before a fault is handed on, however the input was cut into pieces.
       const std::size_t made = sizeof out - s.z.avail_out;
       if (made > 0 && !feed_from(stage + 1, std::string_view(out, made), sink)) return false;
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return false;
       if (rc == Z_STREAM_END) {
         s.ended = true;  // bytes behind the stream are dropped
         break;

@@ -9,6 +9,9 @@ namespace feedback::net {
 
 namespace {
 
+// The most memory set aside on a server's word (its declared length) before the bytes arrive.
+constexpr std::size_t kMostReservedAhead = std::size_t{64} << 20;
+
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 bool iequals(std::string_view a, std::string_view b) {
@@ -101,6 +104,10 @@ BodyDecoder::BodyDecoder(const TransferPlan& plan, std::size_t body_limit, std::
   if (plan_.framing == TransferPlan::Framing::None || (plan_.framing == TransferPlan::Framing::Length && plan_.length == 0))
     end_well();
   raw_left_ = plan_.length;
+  // A declared length saves regrowing the body as it comes, within the limit; the server may lie,
+  // so no more than kMostReservedAhead is set aside before the bytes arrive.
+  if (plan_.framing == TransferPlan::Framing::Length && codings_->empty())
+    body_.reserve(static_cast<std::size_t>(std::min<unsigned long long>({plan_.length, body_limit_, kMostReservedAhead})));
 }
 
 void BodyDecoder::end_well() {
@@ -234,7 +241,8 @@ BodyDecoder::State BodyDecoder::feed_chunked(std::string_view raw) {
         const std::size_t end = raw.find('\n', i);
         const std::size_t stop = end == std::string_view::npos ? raw.size() : end;
         trailer_line_.append(raw.substr(i, stop - i));
-        if (trailers_.size() + trailer_line_.size() + 2 > trailer_limit_) {
+        const std::size_t kept = trailer_line_.size() - (trailer_line_.ends_with('\r') ? 1 : 0);
+        if (trailers_.size() + kept + 2 > trailer_limit_) {
           trailers_over_limit_ = true;
           return fail();
         }
