@@ -11,7 +11,6 @@
 #include <type_traits>
 
 #include "common/gbk.h"
-#include "feedback/net/header_lines.h"
 #include "feedback/net/loaded_once.h"
 #include "feedback/net/reply_reader.h"
 #include "feedback/net/winhttp_watchdog.h"
@@ -290,36 +289,44 @@ Reply WinHttpEngine::exchange(const Exchange& ex) {
   if (!api.send_request(h.request, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                         ex.body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(ex.body.data()), length, length, 0))
     return no_head("WinHttpSendRequest failed");
-  if (!api.receive_response(h.request, nullptr)) return no_head("WinHttpReceiveResponse failed");
-  // A connection shut down under it ends the head as if it were whole.
-  if (watchdog.cut() != WinHttpWatchdog::Cut::None) return no_head("");
-
-  DWORD block_size = 0;
-  api.query_headers(h.request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
-                    &block_size, WINHTTP_NO_HEADER_INDEX);
-  if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || block_size < 2) return no_head("the head could not be read");
-  // WinHTTP widened each byte to a character: a block past the limit is refused before a copy.
-  if (block_size / 2 - 1 > ex.max_header_bytes) {
-    Reply reply;
-    reply.failure = Failure::Receive;
-    reply.error = "header block past its limit";
-    return reply;
+  {
+    if (!api.receive_response(h.request, nullptr)) return no_head("WinHttpReceiveResponse failed");
+    // A connection shut down under it ends the head as if it were whole.
+    if (watchdog.cut() != WinHttpWatchdog::Cut::None) return no_head("");
+    DWORD size = 0;
+    api.query_headers(h.request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                      &size, WINHTTP_NO_HEADER_INDEX);
+    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size < 2) return no_head("the head could not be read");
+    // WinHTTP widened each byte to a character: a block past the limit is refused before a copy.
+    if (size / 2 - 1 > ex.max_header_bytes) {
+      Reply reply;
+      reply.failure = Failure::Receive;
+      reply.error = "header block past its limit";
+      return reply;
+    }
+    std::wstring text(size / 2, L'\0');
+    if (!api.query_headers(h.request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
+                           WINHTTP_NO_HEADER_INDEX))
+      return no_head("the head could not be read");
+    text.resize(std::min<std::size_t>(size / 2, text.size()));
+    // Only a head that arrived whole is a response. WinHTTP hands on one cut short, or cut at a
+    // zero byte, without the blank line at its end.
+    const std::string block = wire_bytes(text);
+    if (!block.ends_with("\r\n\r\n") || !reader.head_block(block)) return no_head("the head is not whole");
   }
-  std::wstring text(block_size / 2, L'\0');
-  if (!api.query_headers(h.request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &block_size,
-                         WINHTTP_NO_HEADER_INDEX))
-    return no_head("the head could not be read");
-  text.resize(std::min<std::size_t>(block_size / 2, text.size()));
-  const std::string block = wire_bytes(text);
-  // Only a head that arrived whole is a response. WinHTTP hands on one cut short, or cut at a
-  // zero byte, without the blank line at its end.
-  if (!block.ends_with("\r\n\r\n") || !reader.head_block(block) || !reader.has_head()) return no_head("the head is not whole");
-  watchdog.head_taken();
-  // WinHTTP takes a lone chunked framing off itself.
-  const std::optional<std::string_view> coding = header_field(block, "Transfer-Encoding");
-  if (coding && coding->size() == 7 && std::equal(coding->begin(), coding->end(), "chunked",
-                                                  [](char a, char b) { return (a | 0x20) == b; }))
+  // WinHTTP takes the chunked framing off itself when its Transfer-Encoding, as it keeps it, is
+  // just that.
+  wchar_t coding[9] = {};
+  DWORD coding_size = sizeof coding;
+  if (api.query_headers(h.request, WINHTTP_QUERY_TRANSFER_ENCODING, WINHTTP_HEADER_NAME_BY_INDEX, coding, &coding_size,
+                        WINHTTP_NO_HEADER_INDEX) &&
+      ::CompareStringOrdinal(coding, -1, L"chunked", -1, TRUE) == CSTR_EQUAL)
     reader.library_dechunks();
+  // Some WinHTTPs (Wine's) hand an interim (1xx) head out as the response, and what follows it,
+  // the final head included, as its body: those bytes go to the reader line by line until the
+  // final head is in.
+  std::string lines;
+  if (reader.has_head()) watchdog.head_taken();
 
   std::string piece;
   for (;;) {
@@ -346,7 +353,22 @@ Reply WinHttpEngine::exchange(const Exchange& ex) {
       reader.end(watchdog.cut() == WinHttpWatchdog::Cut::None);
       break;
     }
-    if (!reader.body(std::string_view(piece.data(), std::min<std::size_t>(read, piece.size())))) break;
+    const std::string_view bytes(piece.data(), std::min<std::size_t>(read, piece.size()));
+    if (reader.has_head()) {
+      if (!reader.body(bytes)) break;
+      continue;
+    }
+    lines.append(bytes);
+    std::size_t used = 0;
+    for (std::size_t end; !reader.has_head() && (end = lines.find('\n', used)) != std::string::npos; used = end + 1)
+      if (!reader.head_line(std::string_view(lines).substr(used, end + 1 - used))) return reader.take(Failure::Receive);
+    lines.erase(0, used);
+    if (!reader.has_head() && lines.size() > ex.max_header_bytes) return reader.take(Failure::Receive);
+    if (reader.has_head()) {
+      watchdog.head_taken();
+      if (!lines.empty() && !reader.body(lines)) break;
+      lines = std::string();
+    }
   }
   Reply reply = reader.take(Failure::Receive);
   if (watchdog.cut() == WinHttpWatchdog::Cut::Deadline) reply.error = "the exchange passed its deadline";
