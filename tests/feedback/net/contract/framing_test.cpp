@@ -27,8 +27,7 @@ auto limit_body(std::size_t bytes) {
 const Row kRows[] = {
     {.name = "ContentLengthShorterThanTheBody",
      .here = always("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhello", true),
-     .body = "he",
-     .known_fault = {.windows_text = "the body is read to the end of the connection, past its Content-Length"}},
+     .body = "he"},
     // Which of two lengths to believe cannot be known: the response is no response.
     {.name = "ContentLengthsThatDisagree",
      .here = always("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 5\r\n\r\nhello", true),
@@ -68,12 +67,10 @@ const Row kRows[] = {
      .body = "hello"},
     {.name = "ChunkedWithATrailingSpace",
      .here = always(chunked("Transfer-Encoding: chunked \r\n", "5\r\nhello\r\n0\r\n\r\n")),
-     .body = "hello",
-     .known_fault = {.windows_text = "the chunk framing is handed over as the body"}},
+     .body = "hello"},
     {.name = "IdentityThenChunked",
      .here = always(chunked("Transfer-Encoding: identity, chunked\r\n", "5\r\nhello\r\n0\r\n\r\n")),
-     .body = "hello",
-     .known_fault = {.windows_text = "the chunk framing is handed over as the body"}},
+     .body = "hello"},
     {.name = "ChunkedOverridesContentLength",
      .here = always(chunked("Content-Length: 3\r\nTransfer-Encoding: chunked\r\n", "5\r\nhello\r\n0\r\n\r\n")),
      .body = "hello"},
@@ -109,7 +106,8 @@ const Row kRows[] = {
      .check = [](const Outcome& o) {
        EXPECT_EQ(o.request.response_headers, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n");
      },
-     .known_fault = {.windows_text = "an interim response ends the exchange as one that never came (712)"}},
+     .known_fault = {.windows_text = "WinHTTP (as Wine has it) fails a reply that begins with 100 Continue (12152) "
+                                     "and hands out nothing of it"}},
 };
 
 INSTANTIATE_CONTRACT(Framing, kRows);

@@ -124,13 +124,11 @@ const Row kSlowServers[] = {
      }(), 11),
      .ask = timeout(5),
      .status = receive(),
-     .known_fault = {.windows_text = "nothing bounds the header phase: it lasts as long as the server sends"},
      .deadline_seconds = 25},
     {.name = "StatusLineAtOneByteASecond",
      .here = dribble("", response(200, "OK", "ok"), 1),
      .ask = timeout(5),
      .status = receive(),
-     .known_fault = {.windows_text = "nothing bounds the header phase: it lasts as long as the server sends"},
      .deadline_seconds = 25},
     // The response comes after the receive timeout but well within the four timeouts added up.
     {.name = "ResponseLaterThanTheReceiveTimeout",

@@ -100,8 +100,7 @@ const Row kRows[] = {
      .here = redirect_from("/a/b/c", 302, "../../../echo/x"),
      .ask = get("/a/b/c"),
      .body = "done",
-     .check = [](const Outcome& o) { expect_second_target(o, "/echo/x"); },
-     .known_fault = {.windows_text = "dot segments are kept: /a/b/../../../echo/x is requested"}},
+     .check = [](const Outcome& o) { expect_second_target(o, "/echo/x"); }},
     // Escaped or not, the bytes the server sent are the bytes requested, never re-encoded.
     {.name = "RawGbkBytesInLocationKeptAsSent",
      .here = redirect_from("/a", 302, "/\xD6\xD0?q=\xCE\xC4"),
@@ -109,8 +108,7 @@ const Row kRows[] = {
      .check = [](const Outcome& o) {
        ASSERT_EQ(o.here.size(), 2u);
        EXPECT_EQ(percent_decoded(target_of(o.here[1])), "/\xD6\xD0?q=\xCE\xC4");
-     },
-     .known_fault = {.windows_text = "the bytes are read as GBK and sent on as UTF-8"}},
+     }},
     // A CR inside a Location cannot hide another header line behind it.
     {.name = "CarriageReturnInLocationRefused",
      .here = redirect_from("/a", 302, "/ok\rSet-Cookie: x=1"),
@@ -119,8 +117,7 @@ const Row kRows[] = {
        EXPECT_EQ(o.here.size(), 1u);
        EXPECT_EQ(o.request.response_cookies, "");
      },
-     .known_fault = {.linux_text = "libcurl follows the Location up to the CR",
-                     .windows_text = "the Location is followed as one path"}},
+     .known_fault = {.linux_text = "libcurl follows the Location up to the CR"}},
     {.name = "RedirectToAnotherScheme",
      .here = always(response(301, "Moved", "", {"Location: ftp://127.0.0.1/x"})),
      .status = receive()},

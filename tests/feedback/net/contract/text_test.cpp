@@ -89,8 +89,7 @@ const Row kHeaderText[] = {
      .here = always(response(302, "Found", "", {"X-Name: a\xD6", "Location: /next"})),
      .ask = without_redirects,
      .status = "302 Found",
-     .check = [](const Outcome& o) { EXPECT_EQ(o.request.location, "/next"); },
-     .known_fault = {.windows_text = "the header block is decoded whole as GBK: the lead byte eats CR LF"}},
+     .check = [](const Outcome& o) { EXPECT_EQ(o.request.location, "/next"); }},
     {.name = "GbkCookieBytesKept",
      .here = always(response(200, "OK", "", {"Set-Cookie: n=\xD6\xD0\xCE\xC4; path=/"})),
      .check = [](const Outcome& o) { EXPECT_EQ(o.request.response_cookies, "n=\xD6\xD0\xCE\xC4"); }},
@@ -101,15 +100,10 @@ const Row kHeaderText[] = {
     {.name = "HeaderLinesDecodedEachOnItsOwn",
      .here = always(response(200, "OK", "", {"Set-Cookie: a=中", "Set-Cookie: b=\xD6\xD0"})),
      .check = [](const Outcome& o) { EXPECT_EQ(o.request.response_cookies, "a=" + G("中") + "; b=\xD6\xD0"); },
-     .known_fault = {.linux_text = "the block is decoded whole: one GBK line makes every line GBK",
-                     .windows_text = "the block is decoded whole as GBK: the UTF-8 line's last byte eats its CR"}},
+     .known_fault = {.linux_text = "the block is decoded whole: one GBK line makes every line GBK"}},
 };
 
 const PerPlatform kTrailersWalked = {.linux_text = "trailer lines are walked with the header lines"};
-// WinHTTP (as Wine has it) takes a lone chunked framing off by itself and drops the trailers: only
-// behind a coded body, where the transport takes the framing off, do they reach it.
-const PerPlatform kTrailersWalkedWhereSeen = {.linux_text = kTrailersWalked.linux_text,
-                                              .windows_text = kTrailersWalked.linux_text};
 
 const Row kTrailers[] = {
     {.name = "SetCookieInTrailersNeverReachesResponseCookies",
@@ -141,7 +135,7 @@ const Row kTrailers[] = {
        EXPECT_EQ(o.request.response_cookies, "");
        EXPECT_EQ(o.request.location, "caller's");
      },
-     .known_fault = kTrailersWalkedWhereSeen},
+     .known_fault = kTrailersWalked},
 };
 
 const Row kCharsets[] = {
