@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/gbk.h"
@@ -70,12 +71,20 @@ int main(int argc, char** argv) {
       if (path_of(raw).starts_with("/echo/")) return Reply{test_http::response(200, "OK", path_of(raw))};
       return Reply{test_http::response(302, "Found", "", {"Location: ../../../echo/x"})};
     };
+  } else if (name == "url" && argc > 2) {
+    // A server of the caller's (bench/http_win/run.sh starts the ones this program cannot be).
   } else {
-    std::fprintf(stderr, "cases: slow-head header-flood short-lines body-past-length gbk-before-crlf dot-segments\n");
+    std::fprintf(stderr,
+                 "cases: slow-head header-flood short-lines body-past-length gbk-before-crlf dot-segments, url URL\n");
     return 2;
   }
-  test_http::HttpTestServer server(script);
-  r.url = server.base_url() + (name == "dot-segments" ? "/a/b" : "/");
+  std::optional<test_http::HttpTestServer> server;
+  if (script) {
+    server.emplace(script);
+    r.url = server->base_url() + (name == "dot-segments" ? "/a/b" : "/");
+  } else {
+    r.url = argv[2];
+  }
   const auto start = std::chrono::steady_clock::now();
   const std::string body = http_request(r);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -8,11 +8,17 @@
 // The exchange ends by its deadline whatever WinHTTP's own timeouts do, and a response head past
 // its limit ends it early (feedback/net/winhttp_watchdog.h).
 //
-// Where WinHTTP does not let it match the other platform: it adds "Connection: Keep-Alive" to every
-// request; a lone chunked framing is taken off by WinHTTP itself, so a body whose last chunk never
-// came ends as a whole one, and its trailers are dropped; the head is handed out only once it is
-// whole, so a head past its limit is seen only as far as the watchdog can see it (the bytes waiting
-// on the socket, and the process's growth), not line by line.
+// Where WinHTTP does not let it match the other platform (each measured under Wine 8):
+// - it adds "Connection: Keep-Alive" to every request;
+// - a lone chunked framing is taken off by WinHTTP itself: its trailers are dropped (so they never
+//   pass the header limit either), and its chunk sizes are read as WinHTTP reads them (2^64 + 5 as
+//   5, "0x5" and "-5" as 5);
+// - a reply that begins with 100 Continue fails inside WinHTTP, with nothing of it to read;
+// - the head is handed out only once it is whole, so a head past its limit is cut only as soon as
+//   the watchdog can tell: when its lines pile up on the socket, or when the process has grown by
+//   far more than a head within the limit makes it grow; until then WinHTTP holds what came;
+// - it answers a proxy's challenge with the proxy credentials by itself as well.
+
 #include <string>
 
 #include "feedback/net/http_engine.h"

@@ -4,8 +4,9 @@
 // option say, and closing the request handle from another thread does not end that call; shutting
 // the connection's socket down does, at once. So a thread watches the exchange's socket, found by
 // the addresses WinHTTP reports for the connection, and shuts it down at the deadline, or, while
-// the head is still coming, when the bytes waiting on the socket prove the head past its limit or
-// the process has grown by far more than any head within the limit could make it.
+// the head is still coming, when the bytes waiting on the socket prove the head past its limit
+// (feedback/net/head_watch.h) or the process has grown by far more than any head within the limit
+// could make it. A look every 20 ms: the deadline holds to within one.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>

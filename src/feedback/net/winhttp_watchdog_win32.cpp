@@ -17,6 +17,9 @@ namespace {
 
 // How often the exchange is looked at: a head flood gains a few megabytes between two looks.
 constexpr auto kLookEvery = std::chrono::milliseconds(20);
+// A head still coming after this long may be looked at for a flood: a quick exchange, whose head
+// and body are in before then, is never taken for one, however its body looks.
+constexpr auto kFloodLooksAfter = std::chrono::milliseconds(200);
 // Socket handle values searched for the exchange's socket.
 constexpr std::uintptr_t kLastSocketValue = std::uintptr_t{1} << 18;
 // Growth of the process, beyond this much per byte of the head limit, that no head within the
@@ -110,6 +113,7 @@ WinHttpWatchdog::Cut WinHttpWatchdog::cut() const {
 void WinHttpWatchdog::watch() {
   WSADATA wsa;
   const bool winsock = ::WSAStartup(MAKEWORD(2, 2), &wsa) == 0;
+  const auto started = std::chrono::steady_clock::now();
   const std::size_t start_bytes = committed_bytes();
   const std::size_t most_growth = std::min(head_limit_, (SIZE_MAX - kGrowthSlack) / kGrowthPerHeadByte) * kGrowthPerHeadByte + kGrowthSlack;
   std::string waiting(std::min<std::size_t>(head_limit_, std::size_t{1} << 24) + 4, '\0');
@@ -134,7 +138,8 @@ void WinHttpWatchdog::watch() {
       // is handed on leaves the body waiting, and a body of trailer lines can look like a head.
       u_long count = 0;
       bool past = false;
-      if (socket != INVALID_SOCKET && ::ioctlsocket(socket, FIONREAD, &count) == 0 && count > head_limit_) {
+      if (socket != INVALID_SOCKET && std::chrono::steady_clock::now() - started >= kFloodLooksAfter &&
+          ::ioctlsocket(socket, FIONREAD, &count) == 0 && count > head_limit_) {
         const std::size_t n = peek(socket, waiting);
         past = head_past_limit(std::string_view(waiting.data(), n), head_limit_);
       }
