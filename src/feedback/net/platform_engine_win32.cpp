@@ -1,5 +1,5 @@
 #include "feedback/net/platform_engine.h"
-#include "feedback/net/winhttp_transport.h"
+#include "feedback/net/winhttp_engine.h"
 
 namespace feedback::net {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The production HTTP client of this platform, for tests that derive from it or load it by name.
-#include "feedback/net/winhttp_transport.h"
+#include "feedback/net/winhttp_engine.h"
 
 namespace test_platform {
 

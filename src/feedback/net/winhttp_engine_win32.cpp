@@ -1,4 +1,4 @@
-#include "feedback/net/winhttp_transport.h"
+#include "feedback/net/winhttp_engine.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
