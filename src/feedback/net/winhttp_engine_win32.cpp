@@ -228,10 +228,10 @@ Reply WinHttpEngine::exchange(const Exchange& ex) {
       return fail(Failure::Credentials, "the Proxy-Authorization line was refused");
   }
   // WinHTTP checks the chain and the name unless told to ignore a fault: nothing may be ignored.
-  DWORD security = 0, size = sizeof security;
+  DWORD security = 0, security_size = sizeof security;
   constexpr DWORD kIgnoring = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE |
                               SECURITY_FLAG_IGNORE_CERT_CN_INVALID | SECURITY_FLAG_IGNORE_CERT_DATE_INVALID;
-  if (ex.url.secure && (!api.query_option(h.request, WINHTTP_OPTION_SECURITY_FLAGS, &security, &size) ||
+  if (ex.url.secure && (!api.query_option(h.request, WINHTTP_OPTION_SECURITY_FLAGS, &security, &security_size) ||
                         ((security & kIgnoring) && !api.set_dword(h.request, WINHTTP_OPTION_SECURITY_FLAGS, security & ~kIgnoring))))
     return fail(Failure::Certificates, "the certificate checks could not be required");
   if (!api.set_dword(h.request, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES))
@@ -289,31 +289,29 @@ Reply WinHttpEngine::exchange(const Exchange& ex) {
   if (!api.send_request(h.request, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                         ex.body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(ex.body.data()), length, length, 0))
     return no_head("WinHttpSendRequest failed");
-  {
-    if (!api.receive_response(h.request, nullptr)) return no_head("WinHttpReceiveResponse failed");
-    // A connection shut down under it ends the head as if it were whole.
-    if (watchdog.cut() != WinHttpWatchdog::Cut::None) return no_head("");
-    DWORD size = 0;
-    api.query_headers(h.request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
-                      &size, WINHTTP_NO_HEADER_INDEX);
-    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size < 2) return no_head("the head could not be read");
-    // WinHTTP widened each byte to a character: a block past the limit is refused before a copy.
-    if (size / 2 - 1 > ex.max_header_bytes) {
-      Reply reply;
-      reply.failure = Failure::Receive;
-      reply.error = "header block past its limit";
-      return reply;
-    }
-    std::wstring text(size / 2, L'\0');
-    if (!api.query_headers(h.request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
-                           WINHTTP_NO_HEADER_INDEX))
-      return no_head("the head could not be read");
-    text.resize(std::min<std::size_t>(size / 2, text.size()));
-    // Only a head that arrived whole is a response. WinHTTP hands on one cut short, or cut at a
-    // zero byte, without the blank line at its end.
-    const std::string block = wire_bytes(text);
-    if (!block.ends_with("\r\n\r\n") || !reader.head_block(block)) return no_head("the head is not whole");
+  if (!api.receive_response(h.request, nullptr)) return no_head("WinHttpReceiveResponse failed");
+  // A connection shut down under it ends the head as if it were whole.
+  if (watchdog.cut() != WinHttpWatchdog::Cut::None) return no_head("");
+  DWORD size = 0;
+  api.query_headers(h.request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                    &size, WINHTTP_NO_HEADER_INDEX);
+  if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size < 2) return no_head("the head could not be read");
+  // WinHTTP widened each byte to a character: a block past the limit is refused before a copy.
+  if (size / 2 - 1 > ex.max_header_bytes) {
+    Reply reply;
+    reply.failure = Failure::Receive;
+    reply.error = "header block past its limit";
+    return reply;
   }
+  std::wstring text(size / 2, L'\0');
+  if (!api.query_headers(h.request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
+                         WINHTTP_NO_HEADER_INDEX))
+    return no_head("the head could not be read");
+  text.resize(std::min<std::size_t>(size / 2, text.size()));
+  // Only a head that arrived whole is a response. WinHTTP hands on one cut short, or cut at a
+  // zero byte, without the blank line at its end.
+  const std::string block = wire_bytes(text);
+  if (!block.ends_with("\r\n\r\n") || !reader.head_block(block)) return no_head("the head is not whole");
   // WinHTTP takes the chunked framing off itself when its Transfer-Encoding, as it keeps it, is
   // just that.
   wchar_t coding[9] = {};
