@@ -78,8 +78,7 @@ const Row kRows[] = {
      .here = redirect_from("/a/b/c", 302, "../../../echo/x"),
      .ask = get("/a/b/c"),
      .body = "done",
-     .check = [](const Outcome& o) { expect_second_target(o, "/echo/x"); },
-     .known_fault = {.windows_text = "dot segments are kept: /a/b/../../../echo/x is requested"}},
+     .check = [](const Outcome& o) { expect_second_target(o, "/echo/x"); }},
     // Escaped or not, the bytes the server sent are the bytes requested, never re-encoded.
     {.name = "RawGbkBytesInLocationKeptAsSent",
      .here = redirect_from("/a", 302, "/\xD6\xD0?q=\xCE\xC4"),
@@ -96,9 +95,7 @@ const Row kRows[] = {
      .check = [](const Outcome& o) {
        EXPECT_EQ(o.here.size(), 1u);
        EXPECT_EQ(o.request.response_cookies, "");
-     },
-     .known_fault = {.linux_text = "libcurl follows the Location up to the CR",
-                     .windows_text = "the Location is followed as one path"}},
+     }},
     {.name = "RedirectToAnotherScheme",
      .here = always(response(301, "Moved", "", {"Location: ftp://127.0.0.1/x"})),
      .status = receive()},
