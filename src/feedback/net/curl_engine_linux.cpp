@@ -79,7 +79,7 @@ struct Transfer {
   Clock::time_point last_progress = Clock::now();
   curl_off_t last_down = 0, last_up = 0;
 
-  Transfer(const Exchange& ex) : reader(ex), idle_limit(std::max(ex.send_ms, ex.receive_ms)) {}
+  explicit Transfer(const Exchange& ex) : reader(ex), idle_limit(std::max(ex.send_ms, ex.receive_ms)) {}
 
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self) noexcept {
     try {

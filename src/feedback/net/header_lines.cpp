@@ -96,6 +96,23 @@ bool valid_utf8(std::string_view s) {
   return true;
 }
 
+namespace {
+
+// GBK's one-byte euro sign (0x80) reads as the first byte of a pair to the text operations, which
+// would then take the byte after it, and at a line's end its CR, with it: it becomes "?".
+std::string without_lone_high_bytes(std::string text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0x80 || c == 0xFF)
+      text[i] = '?';
+    else if (c > 0x80)
+      ++i;  // a pair: its second byte may be anything from 0x40 up
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string header_text(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
@@ -111,9 +128,9 @@ std::string header_text(std::string_view bytes) {
     if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
       out.append(line);
     else if (valid_utf8(line))
-      out += gbk::from_utf8(line);
+      out += without_lone_high_bytes(gbk::from_utf8(line));
     else
-      out += gbk::from_utf8(gbk::to_utf8(line));  // malformed GBK bytes become "?"
+      out += without_lone_high_bytes(gbk::from_utf8(gbk::to_utf8(line)));  // malformed GBK bytes become "?"
     out.append(line_end);
   }
   return out;

@@ -21,7 +21,8 @@ struct Credentials {
 struct Exchange {
   Url url;               // where it goes; url.target is the request target, escaped as sent
   std::string verb;      // a token
-  std::string headers;   // the request's header lines, checked, CRLF after each; sent as they are
+  std::string headers;   // the request's header lines (UTF-8), checked, CRLF after each; sent as
+                         // they are
   std::string body;      // sent as it is; no body when empty (a POST then says Content-Length: 0)
   std::string proxy;     // "host:port"; empty: none. Proxies of the system or the environment are
                          // never used.

@@ -53,6 +53,10 @@ TEST(HeaderLines, HeadTextLineByLine) {
       {"a lead byte before the line end", "X: \xC7\r\nLocation: /n\r\n", "X: ?\r\nLocation: /n\r\n"},
       {"a lead byte before a bare LF", "X: \xC7\nLocation: /n\n", "X: ?\nLocation: /n\n"},
       {"no line end", "X: \xC7", "X: ?"},
+      // The euro sign is one byte in GBK, which the text operations would pair with the CR after it.
+      {"a UTF-8 euro sign before the line end", "X: \xE2\x82\xAC\r\nLocation: /n\r\n", "X: ?\r\nLocation: /n\r\n"},
+      {"a GBK euro sign before the line end", "X: \x80\r\nLocation: /n\r\n", "X: ?\r\nLocation: /n\r\n"},
+      {"0x80 as the second byte of a pair stays", "X: \x81\x80\r\n", "X: \x81\x80\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(header_text(c.bytes), c.text) << c.name;
 }

@@ -405,6 +405,7 @@ TEST(HttpSteps, Redirects) {
     for (const auto& ex : engine.sent) {
       asked.push_back((ex.verb == "GET" ? "" : ex.verb + " ") + ex.url.text());
       EXPECT_EQ(ex.body, ex.verb == "GET" ? "" : "body");
+      EXPECT_EQ(ex.deadline, engine.sent[0].deadline);  // one time bound for every hop
     }
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(gbk::to_utf8(r.status_text), gbk::to_utf8(c.status));

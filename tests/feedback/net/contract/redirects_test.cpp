@@ -116,8 +116,7 @@ const Row kRows[] = {
      .check = [](const Outcome& o) {
        EXPECT_EQ(o.here.size(), 1u);
        EXPECT_EQ(o.request.response_cookies, "");
-     },
-     .known_fault = {.linux_text = "libcurl follows the Location up to the CR"}},
+     }},
     {.name = "RedirectToAnotherScheme",
      .here = always(response(301, "Moved", "", {"Location: ftp://127.0.0.1/x"})),
      .status = receive()},

@@ -71,10 +71,6 @@ const std::string kGb18030Page = "<meta charset=gb18030>\xD6\xD0\xA2\xE3";
 // U+00A5 in GB18030's four bytes: GBK has no such character.
 const std::string kGb18030FourBytes = "<meta charset=gb18030>\x81\x30\x84\x36\xD6\xD0";
 
-// A character GBK lacks becomes one "?", and the text after it is read in step.
-const PerPlatform kSkippedByteByByte = {
-    .linux_text = "a character GBK lacks is skipped a byte at a time, so what follows is read out of step"};
-
 Row page(const char* name, const std::string& body, const std::string& expected, PerPlatform fault = {}) {
   return {.name = name,
           .here = always(response(200, "OK", body, {"Content-Type: text/html"})),
@@ -103,20 +99,16 @@ const Row kHeaderText[] = {
      .known_fault = {.linux_text = "the block is decoded whole: one GBK line makes every line GBK"}},
 };
 
-const PerPlatform kTrailersWalked = {.linux_text = "trailer lines are walked with the header lines"};
-
 const Row kTrailers[] = {
     {.name = "SetCookieInTrailersNeverReachesResponseCookies",
      .here = always(chunked("Transfer-Encoding: chunked\r\n", "2\r\nok\r\n0\r\nSet-Cookie: t=1\r\n\r\n")),
      .body = "ok",
-     .check = [](const Outcome& o) { EXPECT_EQ(o.request.response_cookies, ""); },
-     .known_fault = kTrailersWalked},
+     .check = [](const Outcome& o) { EXPECT_EQ(o.request.response_cookies, ""); }},
     {.name = "LocationInTrailersNeverReachesLocation",
      .here = always(chunked("Transfer-Encoding: chunked\r\n", "2\r\nok\r\n0\r\nLocation: /elsewhere\r\n\r\n")),
      .ask = with_callers_location,
      .body = "ok",
-     .check = [](const Outcome& o) { EXPECT_EQ(o.request.location, "caller's"); },
-     .known_fault = kTrailersWalked},
+     .check = [](const Outcome& o) { EXPECT_EQ(o.request.location, "caller's"); }},
     // Behind a coded body, where the transport takes the chunk framing off itself.
     {.name = "TrailerLinesBehindACodedBodyKeptWhole",
      .here = always(gzip_chunked("ok", "X-Trailer: abc\r\nX-Other: d\r\n")),
@@ -134,26 +126,22 @@ const Row kTrailers[] = {
      .check = [](const Outcome& o) {
        EXPECT_EQ(o.request.response_cookies, "");
        EXPECT_EQ(o.request.location, "caller's");
-     },
-     .known_fault = kTrailersWalked},
+     }},
 };
 
 const Row kCharsets[] = {
     page("Utf16WithLittleEndianMark", "\xFF\xFE" + kUtf16Declaration + kUtf16LeText,
-         as_gbk(kUtf16Declaration + kUtf16LeText, 2, false),
-         {kSkippedByteByByte.linux_text, "UTF-16 pages are left undecoded"}),
+         as_gbk(kUtf16Declaration + kUtf16LeText, 2, false)),
     page("Utf16WithBigEndianMark", "\xFE\xFF" + kUtf16Declaration + kUtf16BeText,
-         as_gbk(kUtf16Declaration + kUtf16BeText, 2, true),
-         {kSkippedByteByByte.linux_text, "UTF-16 pages are left undecoded"}),
-    page("Utf16BigEndian", kUtf16beDeclaration + kUtf16BeText, as_gbk(kUtf16beDeclaration + kUtf16BeText, 2, true),
-         {kSkippedByteByByte.linux_text, "UTF-16BE pages are left undecoded"}),
+         as_gbk(kUtf16Declaration + kUtf16BeText, 2, true)),
+    page("Utf16BigEndian", kUtf16beDeclaration + kUtf16BeText, as_gbk(kUtf16beDeclaration + kUtf16BeText, 2, true)),
     // Four-byte characters all hold a zero byte, and the text searched for the declaration ends
     // at the first: the declaration comes first, and its six units are no characters.
     page("Utf32", "<meta charset=utf-32>   "s + "\x00\x00\x4E\x2D\x00\x00\x65\x87"s,
-         "??????" + G("中文"), {kSkippedByteByByte.linux_text, "UTF-32 pages are left undecoded"}),
+         "??????" + G("中文")),
     page("Gb18030", kGb18030Page, gb18030(kGb18030Page, "<meta charset=gb18030>" + G("中€"))),
     page("Gb18030FourByteCharacter", kGb18030FourBytes,
-         gb18030(kGb18030FourBytes, "<meta charset=gb18030>?" + G("中")), kSkippedByteByByte),
+         gb18030(kGb18030FourBytes, "<meta charset=gb18030>?" + G("中"))),
 };
 
 INSTANTIATE_CONTRACT(HeaderText, kHeaderText);
