@@ -87,6 +87,7 @@ const Row kFloods[] = {
        for (std::size_t at = 0; (at = o.request.response_headers.find("\r\nX-S: 1", at)) != std::string::npos; ++at)
          ++lines;
        EXPECT_EQ(lines, 20000u);
+       EXPECT_GE(o.pumps, 20000u) << "messages are let through once per header line";
      },
      .deadline_seconds = 60},
     {.name = "EndlessHeaderLine",
