@@ -41,6 +41,7 @@ struct Outcome {
   feedback::HttpRequest request;  // as the call left it
   std::string result;
   std::vector<std::string> here, other;  // the raw requests each server took in
+  std::size_t pumps = 0;                 // how often the call let pending messages through
 };
 
 enum class Body {
