@@ -36,4 +36,8 @@ bool valid_utf8(std::string_view bytes);
 // a character, so no byte can take the line end or the next line with it.
 std::string header_text(std::string_view bytes);
 
+// The basic scheme's credentials as a header value, "Basic " and the base64 of user:password
+// (UTF-8), for an Authorization or a Proxy-Authorization line.
+std::string basic_credentials(std::string_view user, std::string_view password);
+
 }  // namespace feedback::net

@@ -80,20 +80,6 @@ std::string request_headers(const HttpRequest& r, bool complete, bool normalize)
   return block;
 }
 
-// The basic scheme's header line for a user and password (UTF-8).
-std::string basic_authorization(const std::string& user, const std::string& password) {
-  static const char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  const std::string in = user + ":" + password;
-  std::string out = "Authorization: Basic ";
-  for (std::size_t i = 0; i < in.size(); i += 3) {
-    const std::size_t n = std::min<std::size_t>(3, in.size() - i);
-    unsigned v = 0;
-    for (std::size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(in[i + k]) : 0);
-    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? table[v >> (18 - 6 * k) & 63] : '=';
-  }
-  return out + "\r\n";
-}
-
 std::string joined(const std::vector<std::string>& lines, bool (*keep)(std::string_view)) {
   std::string out;
   for (const auto& line : lines)
@@ -177,9 +163,9 @@ std::string http_request(HttpRequest& r, net::HttpEngine& engine, const std::fun
   if (!lines) return fail(http_status::headers());
   const bool has_authorization =
       std::any_of(lines->begin(), lines->end(), [](const std::string& l) { return net::names_header(l, "Authorization"); });
-  const std::string credentials = !r.user_name.empty() && !r.password.empty() && !has_authorization
-                                      ? basic_authorization(gbk::to_utf8(r.user_name), gbk::to_utf8(r.password))
-                                      : std::string();
+  std::string credentials;
+  if (!r.user_name.empty() && !r.password.empty() && !has_authorization)
+    credentials = "Authorization: " + net::basic_credentials(gbk::to_utf8(r.user_name), gbk::to_utf8(r.password)) + "\r\n";
   // The caller's credentials and cookies go only to the host the caller named.
   const std::string to_first_host = joined(*lines, any_line) + credentials;
   const std::string to_others = joined(*lines, not_personal);

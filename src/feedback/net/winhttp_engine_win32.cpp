@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "common/gbk.h"
+#include "feedback/net/header_lines.h"
 #include "feedback/net/loaded_once.h"
 #include "feedback/net/reply_reader.h"
 #include "feedback/net/winhttp_watchdog.h"
@@ -56,19 +57,6 @@ long long ms_left(Clock::time_point deadline) {
 // A wait of `ms`, cut to what is left of the exchange; at least a millisecond.
 DWORD bounded(int ms, Clock::time_point deadline) {
   return static_cast<DWORD>(std::clamp<long long>(std::min<long long>(ms, ms_left(deadline)), 1, INT_MAX));
-}
-
-std::string basic_credentials(const std::string& user, const std::string& password) {
-  static const char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  const std::string in = user + ":" + password;
-  std::string out = "Basic ";
-  for (std::size_t i = 0; i < in.size(); i += 3) {
-    const std::size_t n = std::min<std::size_t>(3, in.size() - i);
-    unsigned v = 0;
-    for (std::size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(in[i + k]) : 0);
-    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? table[v >> (18 - 6 * k) & 63] : '=';
-  }
-  return out;
 }
 
 }  // namespace
