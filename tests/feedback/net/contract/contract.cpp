@@ -109,7 +109,9 @@ TEST_P(ContractRow, Holds) {
   if (row.ask) row.ask(outcome->request, *hosts);
 
   // The call runs on a thread of its own, so a hang ends the row instead of the whole program.
-  std::packaged_task<void()> call([outcome] { outcome->result = feedback::http_request(outcome->request); });
+  std::packaged_task<void()> call([outcome] {
+    outcome->result = feedback::http_request(outcome->request, [outcome] { ++outcome->pumps; });
+  });
   std::future<void> done = call.get_future();
   std::thread caller(std::move(call));
   if (done.wait_for(std::chrono::seconds(row.deadline_seconds)) != std::future_status::ready) {

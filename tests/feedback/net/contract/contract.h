@@ -3,10 +3,10 @@
 // Windows), written once as rows: what a server on loopback does, what the caller asks, and what
 // must come back. Every row is its own test, so CTest runs the slow ones side by side.
 //
-// A row that fails today because of a fault in one of our transports names the fault for that
-// platform and is skipped with that text until the fault is fixed (QINGWU_KNOWN_FAULTS=run runs it
-// anyway). A row where a platform answers
-// differently for a reason we cannot change says so where its expectation differs.
+// A row that fails today because of a fault in our code names the fault for that platform and is
+// skipped with that text until the fault is fixed (QINGWU_KNOWN_FAULTS=run runs it anyway). A row
+// where a platform answers differently for a reason we cannot change says so where its expectation
+// differs.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -41,6 +41,7 @@ struct Outcome {
   feedback::HttpRequest request;  // as the call left it
   std::string result;
   std::vector<std::string> here, other;  // the raw requests each server took in
+  std::size_t pumps = 0;                 // how often the call let pending messages through
 };
 
 enum class Body {

@@ -13,6 +13,10 @@ using feedback::http_status::receive;
 using test_http::cut_short;
 using test_http::response;
 
+// WinHTTP (as Wine has it) takes a lone chunked framing off by itself, before the transport sees a
+// byte of it, and is lenient with chunk sizes.
+constexpr bool kWinHttpDecodesChunks = test_platform::kWindows;
+
 const std::string kHundred(100, 'x');
 const std::string kThousand(1000, 'z');
 
@@ -25,6 +29,17 @@ const Row kRows[] = {
      .here = always("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhello", true),
      .body = "he",
      .known_fault = {.windows_text = "the body is read to the end of the connection, past its Content-Length"}},
+    // Which of two lengths to believe cannot be known: the response is no response.
+    {.name = "ContentLengthsThatDisagree",
+     .here = always("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 5\r\n\r\nhello", true),
+     .status = receive(),
+     .known_fault = {.linux_text = "libcurl believes the last length",
+                     .windows_text = "the body is read to the end of the connection"}},
+    {.name = "ContentLengthWithASign",
+     .here = always("HTTP/1.1 200 OK\r\nContent-Length: +2\r\n\r\nhello", true),
+     .status = receive(),
+     .known_fault = {.linux_text = "libcurl takes +2 for 2",
+                     .windows_text = "the body is read to the end of the connection"}},
     {.name = "ContentLengthLongerThanTheBody",
      .here = always(cut_short(kHundred, 10), true),
      .body = kHundred.substr(0, 10)},
@@ -37,11 +52,17 @@ const Row kRows[] = {
     {.name = "ChunkedSizeNotHex",
      .here = always(chunked("Transfer-Encoding: chunked\r\n", "zz\r\nhello\r\n0\r\n\r\n"), true),
      .body = ""},
-    // 2^64 + 5 must not wrap round to a five-byte chunk. WinHTTP (as Wine has it) takes a lone
-    // chunked framing off by itself, before the transport sees a byte, and wraps it.
+    // 2^64 + 5 must not wrap round to a five-byte chunk; WinHTTP (as Wine has it) wraps it.
     {.name = "ChunkedSizePast64Bits",
      .here = always(chunked("Transfer-Encoding: chunked\r\n", "10000000000000005\r\nhello\r\n0\r\n\r\n"), true),
-     .body = test_platform::kWindows ? "hello" : ""},
+     .body = kWinHttpDecodesChunks ? "hello" : ""},
+    // A size is hex digits alone: no prefix, no sign. WinHTTP (as Wine has it) reads these as five.
+    {.name = "ChunkedSizeWithAHexPrefix",
+     .here = always(chunked("Transfer-Encoding: chunked\r\n", "0x5\r\nhello\r\n0\r\n\r\n"), true),
+     .body = kWinHttpDecodesChunks ? "hello" : ""},
+    {.name = "ChunkedSizeWithASign",
+     .here = always(chunked("Transfer-Encoding: chunked\r\n", "-5\r\nhello\r\n0\r\n\r\n"), true),
+     .body = kWinHttpDecodesChunks ? "hello" : ""},
     {.name = "ChunkedCutInsideAChunk",
      .here = always(chunked("Transfer-Encoding: chunked\r\n", "a\r\nhello"), true),
      .body = "hello"},

@@ -67,9 +67,11 @@ const std::string kTrailerAtTheEnd =
 const std::string kTrailersPastLimitStatus = test_platform::kWindows ? "200 OK" : receive();
 const std::string kTrailersPastLimitBody = test_platform::kWindows ? "ok" : "";
 
+// The floods are a few hundred times the default header limit: enough to show where a client
+// stops, small enough for a client that reads a whole block before it looks (WinHTTP under Wine).
 const Row kFloods[] = {
     {.name = "HugeHeaderBlock",
-     .here = flood("HTTP/1.1 200 OK\r\n", std::size_t{64} << 20, "X-Flood: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n"),
+     .here = flood("HTTP/1.1 200 OK\r\n", std::size_t{16} << 20, "X-Flood: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n"),
      .status = receive(),
      .deadline_seconds = 60},
     {.name = "TwentyThousandShortHeaderLines",
@@ -85,10 +87,11 @@ const Row kFloods[] = {
        for (std::size_t at = 0; (at = o.request.response_headers.find("\r\nX-S: 1", at)) != std::string::npos; ++at)
          ++lines;
        EXPECT_EQ(lines, 20000u);
+       EXPECT_GE(o.pumps, 20000u) << "messages are let through once per header line";
      },
      .deadline_seconds = 60},
     {.name = "EndlessHeaderLine",
-     .here = flood("HTTP/1.1 200 OK\r\nX-Endless: ", std::size_t{64} << 20, "a"),
+     .here = flood("HTTP/1.1 200 OK\r\nX-Endless: ", std::size_t{16} << 20, "a"),
      .status = receive(),
      .deadline_seconds = 60},
     {.name = "HugeBodyPastTheLimit",

@@ -74,6 +74,28 @@ const Row kRows[] = {
      .ask = get("/dir/a"),
      .body = "done",
      .check = [](const Outcome& o) { expect_second_target(o, "/dir/b"); }},
+    {.name = "QueryOnlyLocationKeepsThePath",
+     .here = redirect_from("/dir/a", 302, "?q=1"),
+     .ask = get("/dir/a"),
+     .body = "done",
+     .check = [](const Outcome& o) { expect_second_target(o, "/dir/a?q=1"); }},
+    // A fragment is the client's own business: it never goes out.
+    {.name = "FragmentOfALocationNeverSent",
+     .here = redirect_from("/a", 302, "/b#part"),
+     .body = "done",
+     .check = [](const Outcome& o) { expect_second_target(o, "/b"); }},
+    {.name = "SchemeRelativeLocationToAnotherHost",
+     .here = [](const std::string& raw, const Hosts& hosts) {
+       if (target_of(raw) == "/a")
+         return Reply{response(302, "Found", "", {"Location: " + hosts.other.substr(5) + "/b"})};
+       return Reply{response(200, "OK", "here")};
+     },
+     .body = "done",
+     .check = [](const Outcome& o) {
+       ASSERT_EQ(o.other.size(), 1u);
+       EXPECT_EQ(target_of(o.other[0]), "/b");
+     },
+     .other = done()},
     {.name = "DotSegmentsStopAtTheRoot",
      .here = redirect_from("/a/b/c", 302, "../../../echo/x"),
      .ask = get("/a/b/c"),

@@ -93,6 +93,12 @@ const Row kHeaderText[] = {
     {.name = "Utf8CookieBytesBecomeGbk",
      .here = always(response(200, "OK", "", {"Set-Cookie: n=中文; path=/"})),
      .check = [](const Outcome& o) { EXPECT_EQ(o.request.response_cookies, "n=" + G("中文")); }},
+    // Each line is UTF-8 or else GBK on its own, whatever the lines around it are.
+    {.name = "HeaderLinesDecodedEachOnItsOwn",
+     .here = always(response(200, "OK", "", {"Set-Cookie: a=中", "Set-Cookie: b=\xD6\xD0"})),
+     .check = [](const Outcome& o) { EXPECT_EQ(o.request.response_cookies, "a=" + G("中") + "; b=\xD6\xD0"); },
+     .known_fault = {.linux_text = "the block is decoded whole: one GBK line makes every line GBK",
+                     .windows_text = "the block is decoded whole as GBK: the UTF-8 line's last byte eats its CR"}},
 };
 
 const Row kTrailers[] = {
