@@ -81,7 +81,9 @@ TransferPlan plan_transfer(std::string_view head, std::string_view verb) {
     if (plan.readable && !CodingStack::make(plan.codings)) plan.readable = false;
     return plan;
   }
-  if (length && !length_unusable) {
+  if (length_unusable) {
+    plan.length_valid = false;
+  } else if (length) {
     plan.framing = TransferPlan::Framing::Length;
     plan.length = *length;
   }
@@ -90,7 +92,7 @@ TransferPlan plan_transfer(std::string_view head, std::string_view verb) {
 
 BodyDecoder::BodyDecoder(const TransferPlan& plan, std::size_t body_limit, std::size_t trailer_limit)
     : plan_(plan), body_limit_(body_limit), trailer_limit_(trailer_limit) {
-  if (!plan_.readable) {
+  if (!plan_.readable || !plan_.length_valid) {
     state_ = State::Failed;
     cut_ = true;
     return;

@@ -8,7 +8,7 @@ ReplyReader::ReplyReader(const Exchange& exchange)
     : header_limit_(exchange.max_header_bytes), body_limit_(exchange.max_body_bytes), verb_(exchange.verb) {}
 
 bool ReplyReader::head_line(std::string_view line) {
-  if (past_limit_ || decoder_) return !past_limit_;
+  if (past_limit_ || refused_ || decoder_) return !past_limit_ && !refused_;
   if (line.ends_with('\n')) line.remove_suffix(1);
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (!in_head_) {
@@ -30,8 +30,13 @@ bool ReplyReader::head_line(std::string_view line) {
   const int status = status_code(head_).value_or(0);
   if (status >= 100 && status < 200) return true;  // an interim response: the final one follows
   status_ = status;
+  const TransferPlan plan = plan_transfer(head_, verb_);
+  if (!plan.length_valid) {  // no one can tell where its body ends: no response to read
+    refused_ = true;
+    return false;
+  }
   const std::size_t used = head_.size() + 2;
-  decoder_.emplace(plan_transfer(head_, verb_), body_limit_, header_limit_ - std::min(header_limit_, used));
+  decoder_.emplace(plan, body_limit_, header_limit_ - std::min(header_limit_, used));
   return true;
 }
 
@@ -69,8 +74,9 @@ void ReplyReader::end(bool cleanly) {
 Reply ReplyReader::take(Failure failure_without_head) {
   Reply reply;
   if (!decoder_ || past_limit_ || decoder_->trailers_over_limit()) {
-    reply.failure = decoder_ || past_limit_ ? Failure::Receive : failure_without_head;
+    reply.failure = decoder_ || past_limit_ || refused_ ? Failure::Receive : failure_without_head;
     if (past_limit_ || (decoder_ && decoder_->trailers_over_limit())) reply.error = "header block past its limit";
+    if (refused_) reply.error = "Content-Length lines that are no count or disagree";
     return reply;
   }
   if (!ended_) end(false);

@@ -63,8 +63,6 @@ TEST(Framing, Plans) {
       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: deflate\r\n", "GET", F::Close, {"deflate"}, true},
       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n", "GET", F::Close, {"chunked", "gzip"}, false},
       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: br, chunked\r\n", "GET", F::Chunked, {"br"}, false},
-      {"HTTP/1.1 200 OK\r\nContent-Length: 5x\r\n", "GET", F::Close, {}, true},
-      {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n", "GET", F::Close, {}, true},
       {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 5\r\n", "GET", F::Length, {}, true},
   };
   for (const auto& c : cases) {
@@ -74,6 +72,23 @@ TEST(Framing, Plans) {
     EXPECT_EQ(plan.codings, c.codings);
     EXPECT_EQ(plan.readable, c.readable);
   }
+}
+
+// A body whose end no one can tell: the response is none to read.
+TEST(Framing, ContentLengthsThatAreNoCountOrDisagree) {
+  for (const char* head : {"HTTP/1.1 200 OK\r\nContent-Length: 5x\r\n", "HTTP/1.1 200 OK\r\nContent-Length: +2\r\n",
+                           "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n",
+                           "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 5\r\n"}) {
+    SCOPED_TRACE(head);
+    EXPECT_FALSE(plan_transfer(head, "GET").length_valid);
+    Exchange ex;
+    ex.verb = "GET";
+    ReplyReader reader(ex);
+    EXPECT_FALSE(reader.head_block(std::string(head) + "\r\n"));
+    EXPECT_EQ(reader.take(Failure::Send).failure, Failure::Receive);
+  }
+  // Transfer-Encoding sets the length: Content-Length is not read.
+  EXPECT_TRUE(plan_transfer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: x\r\n", "GET").length_valid);
 }
 
 TEST(Framing, Bodies) {
