@@ -7,6 +7,9 @@
 // makes its body as it sends it, so only the client's memory is counted.
 //
 // BM_HttpRequestTrailerFloodPeakMemory: the same for a reply whose trailers go on and on.
+//
+// BM_ChunkedBodyDecode: the core's framing alone, a 1 MiB chunked body fed as it would arrive, in
+// chunks of the given size (1 byte chunks are the worst a server can send).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <malloc.h>
@@ -16,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "feedback/net/framing.h"
 #include "feedback/net/http_request.h"
 #include "support/http_test_server.h"
 
@@ -183,8 +187,31 @@ void BM_HttpRequestTrailerFloodPeakMemory(benchmark::State& state) {
   state.counters["peak_MiB"] = peak_mib;
 }
 
+void BM_ChunkedBodyDecode(benchmark::State& state) {
+  const std::size_t chunk = static_cast<std::size_t>(state.range(0));
+  std::string raw;
+  char size_line[32];
+  std::snprintf(size_line, sizeof size_line, "%zx\r\n", chunk);
+  for (std::size_t body = 0; body < kMiB; body += chunk) raw += size_line + std::string(chunk, 'x') + "\r\n";
+  raw += "0\r\n\r\n";
+  const feedback::net::TransferPlan plan =
+      feedback::net::plan_transfer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n", "GET");
+  for (auto _ : state) {
+    feedback::net::BodyDecoder decoder(plan, feedback::kDefaultBodyLimit, feedback::kDefaultHeaderLimit);
+    for (std::size_t at = 0; at < raw.size(); at += 16 * 1024)
+      decoder.feed(std::string_view(raw).substr(at, 16 * 1024));
+    benchmark::DoNotOptimize(decoder.body());
+    if (!decoder.whole()) {
+      state.SkipWithError("the body did not end whole");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(raw.size()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_ChunkedBodyDecode)->Arg(1)->Arg(64)->Arg(16 * 1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HttpRequest)->Arg(1024)->Arg(256 * 1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCurlGet)->Arg(1024)->Arg(256 * 1024)->Unit(benchmark::kMicrosecond);
 // 4 to 48 MiB lie below the 64 MiB default limit, 96 and 300 MiB past it.

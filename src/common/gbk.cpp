@@ -1,5 +1,7 @@
 #include "common/gbk.h"
 
+#include <algorithm>
+
 #include "common/gbk_platform.h"
 
 namespace gbk {
@@ -72,6 +74,136 @@ std::string_view utf16_up_to_zero(std::string_view utf16le) {
   return utf16le.substr(0, 2 * n);
 }
 
+void put_utf16le(std::string& out, unsigned c) {
+  if (c > 0xFFFF) {
+    put_utf16le(out, 0xD800 + ((c - 0x10000) >> 10));
+    c = 0xDC00 + ((c - 0x10000) & 0x3FF);
+  }
+  out += static_cast<char>(c & 0xFF);
+  out += static_cast<char>(c >> 8 & 0xFF);
+}
+
+// How long the UTF-8 sequence a lead byte starts would be by the first standard (up to six bytes),
+// as iconv counts it when it tells a cut character from a malformed one.
+std::size_t first_standard_length(unsigned char lead) {
+  return lead >= 0xFE ? 1 : lead >= 0xFC ? 6 : lead >= 0xF8 ? 5 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+}
+
+// UTF-8 into UTF-16LE and back: the program's one conversion between the two, in this code on every
+// platform. Each malformed sequence becomes one "?" (cut as bad_char_length says); input that ends
+// inside a character ends the output with one "?".
+std::string utf8_as_utf16le(std::string_view in) {
+  const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+  std::string out;
+  out.reserve(in.size() * 2);
+  for (std::size_t i = 0; i < in.size();) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      put_utf16le(out, c);
+      ++i;
+      continue;
+    }
+    const std::size_t left = in.size() - i;
+    if (first_standard_length(c) > left &&
+        std::all_of(p + i + 1, p + in.size(), [](unsigned char b) { return is_continuation(b); })) {
+      put_utf16le(out, '?');
+      break;
+    }
+    const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    bool ok = n > 0 && n <= left && std::all_of(p + i + 1, p + i + n, is_continuation);
+    if (ok) {
+      unsigned value = c & (0x7F >> n);
+      for (std::size_t k = 1; k < n; ++k) value = value << 6 | (p[i + k] & 0x3F);
+      const unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
+      ok = value >= least[n] && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+      if (ok) {
+        put_utf16le(out, value);
+        i += n;
+        continue;
+      }
+    }
+    put_utf16le(out, '?');
+    i += std::min(left, platform::bad_char_length(Source::Utf8, p + i, left));
+  }
+  return out;
+}
+
+// An unpaired surrogate becomes "?"; an odd last byte or a high surrogate at the very end is a cut
+// character.
+std::string utf16le_as_utf8(std::string_view in) {
+  const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+  const std::size_t n = in.size() / 2;
+  auto at = [p](std::size_t i) { return static_cast<unsigned>(p[2 * i] | p[2 * i + 1] << 8); };
+  auto high = [](unsigned c) { return c >= 0xD800 && c <= 0xDBFF; };
+  auto low = [](unsigned c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  std::string out;
+  out.reserve(in.size() * 3 / 2);
+  auto put = [&out](unsigned c) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned c = at(i);
+    if (high(c) && i + 1 < n && low(at(i + 1))) {
+      put(0x10000 + ((c - 0xD800) << 10) + (at(++i) - 0xDC00));
+    } else if (high(c) && i + 1 == n) {
+      out += '?';
+      return out;
+    } else {
+      put(high(c) || low(c) ? '?' : c);
+    }
+  }
+  if (in.size() % 2) out += '?';
+  return out;
+}
+
+// UTF-16 and UTF-32 in either byte order, as UTF-16LE, read by this code on every platform (the
+// platforms' own tables disagree on which of them they know). "UTF-16" and "UTF-32" take their
+// order from a byte-order mark, which is no text, and are big-endian without one; a name that says
+// its order reads a mark as the character it also is (U+FEFF, which GBK lacks). A unit past
+// U+10FFFF becomes "?"; surrogates and a cut last unit are left for the UTF-16LE conversion.
+std::optional<std::string> wide_as_utf16le(std::string_view bytes, std::string_view folded) {
+  const bool utf32 = folded.starts_with("UTF32");
+  if (!utf32 && !folded.starts_with("UTF16")) return std::nullopt;
+  const std::string_view order = folded.substr(5);
+  if (!order.empty() && order != "LE" && order != "BE") return std::nullopt;
+  const std::size_t unit = utf32 ? 4 : 2;
+  const std::string_view le_mark = utf32 ? std::string_view("\xFF\xFE\0\0", 4) : "\xFF\xFE";
+  const std::string_view be_mark = utf32 ? std::string_view("\0\0\xFE\xFF", 4) : "\xFE\xFF";
+  bool little = order == "LE";
+  if (order.empty() && bytes.starts_with(le_mark)) {
+    little = true;
+    bytes.remove_prefix(unit);
+  } else if (order.empty() && bytes.starts_with(be_mark)) {
+    bytes.remove_prefix(unit);
+  }
+  std::string out;
+  out.reserve(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t whole = bytes.size() / unit * unit;
+  for (std::size_t i = 0; i < whole; i += unit) {
+    unsigned c = 0;
+    for (std::size_t k = 0; k < unit; ++k) c = little ? c | unsigned{p[i + k]} << (8 * k) : c << 8 | p[i + k];
+    put_utf16le(out, c <= 0x10FFFF ? c : '?');
+  }
+  // A cut last unit is left cut, for the UTF-16LE conversion to treat as every cut character.
+  if (whole < bytes.size()) out += bytes.back();
+  return out;
+}
+
 }  // namespace
 
 namespace platform {
@@ -81,6 +213,11 @@ std::size_t bad_char_length(Source source, const unsigned char* p, std::size_t l
     case Source::Gbk:
       if (left >= 2 && p[0] >= 0x81 && p[0] <= 0xFE && p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F) return 2;
       return 1;
+    case Source::Gb18030:  // GBK's pairs, and four bytes: lead, digit, lead, digit
+      if (left >= 4 && p[0] >= 0x81 && p[0] <= 0xFE && p[1] >= 0x30 && p[1] <= 0x39 && p[2] >= 0x81 && p[2] <= 0xFE &&
+          p[3] >= 0x30 && p[3] <= 0x39)
+        return 4;
+      return bad_char_length(Source::Gbk, p, left);
     case Source::Utf16le:
       if (left >= 4 && (p[1] & 0xFC) == 0xD8 && (p[3] & 0xFC) == 0xDC) return 4;
       return left >= 2 ? 2 : left;
@@ -119,13 +256,9 @@ std::string from_utf16(std::string_view utf16le) {
   return convert_or_empty(utf16_up_to_zero(utf16le), platform::kUtf16, platform::kGbk, Source::Utf16le);
 }
 
-std::string utf16_to_utf8(std::string_view utf16le) {
-  return convert_or_empty(utf16_up_to_zero(utf16le), platform::kUtf16, platform::kUtf8, Source::Utf16le);
-}
+std::string utf16_to_utf8(std::string_view utf16le) { return utf16le_as_utf8(utf16_up_to_zero(utf16le)); }
 
-Bytes utf8_to_utf16(std::string_view utf8) {
-  return convert_or_empty(utf8, platform::kUtf8, platform::kUtf16, Source::Utf8);
-}
+Bytes utf8_to_utf16(std::string_view utf8) { return utf8_as_utf16le(utf8); }
 
 std::optional<std::string> decode_to_gbk(std::string_view bytes, const std::string& charset) {
   // A name is only a name: iconv's "//TRANSLIT" and "//IGNORE" suffixes would change the conversion.
@@ -139,11 +272,14 @@ std::optional<std::string> decode_to_gbk(std::string_view bytes, const std::stri
   Source source = Source::Other;
   if (gb2312) {
     source = Source::Gbk;
+  } else if (folded == "GB18030") {
+    source = Source::Gb18030;  // a character GBK lacks is skipped whole, four bytes or two
   } else if (folded == "UTF8") {
     source = Source::Utf8;
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a byte-order mark is no text
-  } else if (folded == "UTF16LE") {
-    source = Source::Utf16le;  // a character GBK lacks is skipped whole, not one byte of it
+  } else if (const auto utf16le = wide_as_utf16le(bytes, folded)) {
+    // A character GBK lacks is skipped whole, not one byte of it.
+    return utf16le->empty() ? std::string() : convert_in_stretches(*utf16le, platform::kUtf16, platform::kGbk, Source::Utf16le);
   }
   // Empty bytes still ask the platform, which says whether it knows the charset.
   return convert_in_stretches(bytes, gb2312 ? std::string(platform::kGbk) : charset, platform::kGbk, source);

@@ -1,5 +1,7 @@
 #pragma once
-// Conversions between the layer's UTF-8, GBK (code page 936) and UTF-16LE, all through iconv.
+// Conversions between the layer's UTF-8, GBK (code page 936) and UTF-16LE: GBK and the named
+// charsets through the platform (iconv, or Windows' code pages), UTF-8 <-> UTF-16LE and the UTF-16
+// and UTF-32 charsets by this module's own code, alike on every platform.
 // Characters the target cannot hold become "?"; malformed input bytes become "?" as well, so a
 // conversion never fails and never drops the rest of a text.
 #include <cstddef>
@@ -21,7 +23,8 @@ Bytes to_utf16(std::string_view gbk_text, bool drop_terminator = false);
 // GBK text of UTF-16LE bytes (half their length in characters), up to the first zero character.
 std::string from_utf16(std::string_view utf16le);
 
-// UTF-16LE <-> UTF-8, for handing platform strings to libraries that speak UTF-8.
+// UTF-16LE <-> UTF-8, for handing platform strings to libraries that speak UTF-8: the program's
+// one conversion between the two (platform code calls these, never its own).
 std::string utf16_to_utf8(std::string_view utf16le);
 Bytes utf8_to_utf16(std::string_view utf8);
 

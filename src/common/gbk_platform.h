@@ -16,7 +16,7 @@ inline constexpr std::string_view kUtf16 = "UTF-16LE";
 inline constexpr std::string_view kUtf8 = "UTF-8";
 
 // How the source is cut into characters when one of them cannot be converted.
-enum class Source { Utf8, Gbk, Utf16le, Other };
+enum class Source { Utf8, Gbk, Gb18030, Utf16le, Other };
 
 // Length of the unconvertible or malformed character at p, so it becomes exactly one "?".
 std::size_t bad_char_length(Source source, const unsigned char* p, std::size_t left);

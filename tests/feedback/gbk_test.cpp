@@ -87,6 +87,33 @@ TEST(Gbk, DecodeDeclaredCharsets) {
   EXPECT_EQ(gbk::decode_to_gbk("abc", ""), std::nullopt);
 }
 
+// UTF-16 and UTF-32 in both byte orders, with and without a byte-order mark, read alike on every
+// platform: 中 (U+4E2D), a, and 😀 (U+1F600, which GBK lacks).
+TEST(Gbk, WideCharsetsReadAlikeEverywhere) {
+  const std::string zhong = "\xD6\xD0";
+  struct Case {
+    const char* charset;
+    std::string in, out;
+  } cases[] = {
+      {"UTF-16", "\xFF\xFE\x2D\x4E" "a\0"s, zhong + "a"},
+      {"utf-16", "\xFE\xFF\x4E\x2D\0a"s, zhong + "a"},
+      {"UTF-16", "\x4E\x2D\0a"s, zhong + "a"},  // no mark: big-endian
+      {"UTF-16BE", "\xFE\xFF\x4E\x2D\xD8\x3D\xDE\x00"s, "?" + zhong + "?"},  // a named order keeps the mark
+      {"UTF-16LE", "\x2D\x4E\x3D\xD8"s, zhong + "?"},  // a cut pair
+      {"UTF-16BE", "\x4E\x2D\x00"s, zhong + "?"},                 // a cut unit
+      {"UTF-32", "\xFF\xFE\0\0\x2D\x4E\0\0\x00\xF6\x01\0"s, zhong + "?"},
+      {"UTF-32", "\0\0\x4E\x2D\0\0\0a"s, zhong + "a"},
+      {"utf-32be", "\0\x11\0\0\0\0\0a\0"s, "?a?"},  // past U+10FFFF, then a cut unit
+      {"UTF-32LE", "a\0\0\0\0\xD8\0\0"s, "a?"},                    // a lone surrogate
+      {"UTF-16", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.charset) + " " + testing::PrintToString(c.in));
+    EXPECT_EQ(gbk::decode_to_gbk(c.in, c.charset), c.out);
+  }
+  EXPECT_EQ(gbk::decode_to_gbk("ab", "UTF-16XE"), std::nullopt);
+}
+
 // Malformed bytes, characters GBK lacks and the regions a charset leaves without characters read
 // the same on every platform, also where Windows' tables fill them with private-use characters.
 TEST(Gbk, EdgesOfDeclaredCharsets) {
@@ -180,9 +207,9 @@ TEST(Gbk, Gb2312PagesReadAsGbk) {
 
 // Charsets one platform has and the other lacks, and a table that differs.
 TEST(Gbk, CharsetsThePlatformsHaveDifferently) {
-  // iconv knows all of these. Windows has no code page for BIG5-HKSCS or big-endian UTF-16, and
-  // its EUC-JP (20932) is not iconv's: unknown charsets there.
-  for (const char* charset : {"BIG5-HKSCS", "UTF-16BE", "EUC-JP"}) {
+  // iconv knows both. Windows has no code page for BIG5-HKSCS, and its EUC-JP (20932) is not
+  // iconv's: unknown charsets there.
+  for (const char* charset : {"BIG5-HKSCS", "EUC-JP"}) {
     SCOPED_TRACE(charset);
     EXPECT_EQ(gbk::decode_to_gbk("\xA4\xA4", charset).has_value(), !test_platform::kWindows);
   }

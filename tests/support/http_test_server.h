@@ -1,13 +1,15 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 for tests and benchmarks. It records the raw bytes of every
-// request (head and body) and answers each with bytes a script chooses, at once or trickled a few
-// bytes a second; it can also take a request and never answer, or answer in part and then fall
-// silent. Each connection has its own thread and stays open for further requests until the client
-// closes it or a reply asks to close.
+// A small HTTP server on a loopback address (127.0.0.1 unless told) for tests and benchmarks. It
+// records the raw bytes of every request (head and body) and answers each with bytes a script
+// chooses, at once, late or trickled a few pieces a second; it can also take a request and never
+// answer, or answer in part and then fall silent. Each connection has its own thread and stays open
+// for further requests until the client closes it, a reply asks to close, or a minute passes without
+// a word from the client. A server given a lifetime stops by itself when it runs out.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <list>
 #include <memory>
@@ -27,8 +29,11 @@ struct Reply {
   bool close = false;   // close the connection after writing
   bool silent = false;  // write nothing; hold the connection until the client gives up
   bool hold = false;    // after writing, hold the connection without a word until the client gives up
-  std::string trickle = {};  // written after bytes, one at a time, bytes_per_second of them a second
+  // Written after bytes, `trickle_step` bytes at a time, `bytes_per_second` steps a second.
+  std::string trickle = {};
   int bytes_per_second = 4;
+  std::size_t trickle_step = 1;
+  int delay_ms = 0;  // waited before anything is written
   // Written after bytes: `filler_pattern` repeated to `filler_bytes`, made as it is sent, so a large
   // body costs the server no memory of its own.
   std::size_t filler_bytes = 0;
@@ -50,8 +55,8 @@ inline std::string response(int status, const std::string& reason, const std::st
   return out;
 }
 
-// A socket listening on a free port of 127.0.0.1; the port is written to `port`.
-inline test_socket::Socket listen_on_loopback(int& port) {
+// A socket listening on a free port of 127.0.0.`host`; the port is written to `port`.
+inline test_socket::Socket listen_on_loopback(int& port, int host = 1) {
   test_socket::start();
   const test_socket::Socket fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd == test_socket::kInvalid) throw std::runtime_error("socket");
@@ -59,11 +64,11 @@ inline test_socket::Socket listen_on_loopback(int& port) {
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&one), sizeof one);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK - 1 + static_cast<unsigned>(host));
   addr.sin_port = 0;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
     test_socket::close(fd);
-    throw std::runtime_error("bind/listen on 127.0.0.1");
+    throw std::runtime_error("bind/listen on 127.0.0." + std::to_string(host));
   }
   test_socket::AddressLength len = sizeof addr;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
@@ -75,21 +80,29 @@ class HttpTestServer {
  public:
   using Script = std::function<Reply(const std::string& request)>;
 
-  explicit HttpTestServer(Script script) : script_(std::move(script)) {
-    listen_fd_ = listen_on_loopback(port_);
+  // `host`: the last number of the loopback address listened on. `lifetime`: zero, or how long the
+  // server serves before it stops by itself.
+  explicit HttpTestServer(Script script, int host = 1, std::chrono::seconds lifetime = {})
+      : script_(std::move(script)), host_(host) {
+    listen_fd_ = listen_on_loopback(port_, host_);
+    if (lifetime.count() > 0) {
+      expiry_ = std::thread([this, lifetime] {
+        std::unique_lock lock(expiry_mutex_);
+        if (!expiry_wake_.wait_for(lock, lifetime, [this] { return stopping_.load(); })) stop();
+      });
+    }
     acceptor_ = std::thread([this] { accept_loop(); });
   }
 
   ~HttpTestServer() {
-    stopping_ = true;
-    test_socket::stop_listening(listen_fd_);
+    {
+      std::lock_guard lock(expiry_mutex_);
+      stop();
+    }
+    expiry_wake_.notify_all();
+    if (expiry_.joinable()) expiry_.join();
     acceptor_.join();
     test_socket::release_listener(listen_fd_);
-    {
-      std::lock_guard lock(mutex_);
-      for (auto& c : connections_)
-        if (!c->done) test_socket::shut(c->fd);
-    }
     for (auto& c : connections_) c->thread.join();
   }
 
@@ -98,6 +111,8 @@ class HttpTestServer {
 
   int port() const { return port_; }
   std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  // The address and port, as a URL's authority names them.
+  std::string authority() const { return "127.0.0." + std::to_string(host_) + ":" + std::to_string(port_); }
 
   std::vector<std::string> requests() const {
     std::lock_guard lock(mutex_);
@@ -135,6 +150,15 @@ class HttpTestServer {
     std::atomic<bool> done{false};
   };
 
+  // Stops taking connections and ends those there are; once is enough.
+  void stop() {
+    if (stopping_.exchange(true)) return;
+    test_socket::stop_listening(listen_fd_);
+    std::lock_guard lock(mutex_);
+    for (auto& c : connections_)
+      if (!c->done) test_socket::shut(c->fd);
+  }
+
   void accept_loop() {
     while (!stopping_) {
       const test_socket::Socket fd = ::accept(listen_fd_, nullptr, nullptr);
@@ -143,6 +167,10 @@ class HttpTestServer {
         continue;
       }
       std::lock_guard lock(mutex_);
+      if (stopping_) {
+        test_socket::close(fd);
+        return;
+      }
       // Threads of finished connections are joined as new ones come, so a long run stays small.
       for (auto it = connections_.begin(); it != connections_.end();) {
         if ((*it)->done) {
@@ -200,7 +228,19 @@ class HttpTestServer {
     return true;
   }
 
+  // Sleeps in short steps; false when the server stopped meanwhile.
+  bool wait(std::chrono::milliseconds span) const {
+    const auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until) {
+      if (stopping_) return false;
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+          std::chrono::milliseconds(50), until - std::chrono::steady_clock::now()));
+    }
+    return !stopping_;
+  }
+
   bool write(test_socket::Socket fd, const Reply& reply) {
+    if (reply.delay_ms > 0 && !wait(std::chrono::milliseconds(reply.delay_ms))) return false;
     if (!send_all(fd, reply.bytes)) return false;
     if (reply.filler_bytes > 0) {
       std::string block;
@@ -214,9 +254,9 @@ class HttpTestServer {
       if (!send_all(fd, reply.after_filler)) return false;
     }
     const auto pause = std::chrono::milliseconds(1000 / std::max(1, reply.bytes_per_second));
-    for (char c : reply.trickle) {
-      std::this_thread::sleep_for(pause);
-      if (stopping_ || !send_all(fd, std::string_view(&c, 1))) return false;
+    const std::size_t step = std::max<std::size_t>(1, reply.trickle_step);
+    for (std::size_t at = 0; at < reply.trickle.size(); at += step) {
+      if (!wait(pause) || !send_all(fd, std::string_view(reply.trickle).substr(at, step))) return false;
     }
     return true;
   }
@@ -231,6 +271,7 @@ class HttpTestServer {
       const Reply reply = script_(request);
       if (!reply.silent && !write(fd, reply)) return;
       if (reply.silent || reply.hold) {
+        // Until the client gives up or the server stops (a receive waits a minute at most).
         char buf[256];
         while (test_socket::receive(fd, buf, sizeof buf) > 0) {
         }
@@ -241,9 +282,13 @@ class HttpTestServer {
   }
 
   Script script_;
+  int host_ = 1;
   test_socket::Socket listen_fd_ = test_socket::kInvalid;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::mutex expiry_mutex_;
+  std::condition_variable expiry_wake_;
+  std::thread expiry_;
   std::thread acceptor_;
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;

@@ -1,12 +1,16 @@
 #include "feedback/net/http_request.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <optional>
 #include <vector>
 
 #include "common/gbk.h"
-#include "feedback/net/platform_transport.h"
+#include "feedback/net/header_lines.h"
+#include "feedback/net/platform_engine.h"
+#include "feedback/net/redirect.h"
+#include "feedback/net/transport_engine.h"
 #include "feedback/text/regex_matcher.h"
 
 namespace feedback {
@@ -76,9 +80,47 @@ std::string request_headers(const HttpRequest& r, bool complete, bool normalize)
   return block;
 }
 
+std::string joined(const std::vector<std::string>& lines, bool (*keep)(std::string_view)) {
+  std::string out;
+  for (const auto& line : lines)
+    if (keep(line)) out += line + "\r\n";
+  return out;
+}
+
+bool any_line(std::string_view) { return true; }
+// What goes only to the host the caller named.
+bool not_personal(std::string_view line) {
+  return !net::names_header(line, "Authorization") && !net::names_header(line, "Cookie");
+}
+
+std::string status_text_of(net::Failure failure) {
+  switch (failure) {
+    case net::Failure::Platform: return http_status::platform();
+    case net::Failure::Session: return http_status::session();
+    case net::Failure::Connection: return http_status::connection();
+    case net::Failure::Request: return http_status::request();
+    case net::Failure::Timeouts: return http_status::timeouts();
+    case net::Failure::Credentials: return http_status::credentials();
+    case net::Failure::Certificates: return http_status::certificates();
+    case net::Failure::Cookies: return http_status::cookies();
+    case net::Failure::Redirects: return http_status::redirects();
+    case net::Failure::Headers: return http_status::headers();
+    case net::Failure::Send: return http_status::send();
+    case net::Failure::Receive:
+    case net::Failure::None: break;
+  }
+  return http_status::receive();
+}
+
+// Setting an option of the client fails without letting messages through.
+bool quiet(net::Failure failure) {
+  return failure == net::Failure::Credentials || failure == net::Failure::Certificates ||
+         failure == net::Failure::Cookies || failure == net::Failure::Redirects;
+}
+
 }  // namespace
 
-std::string http_request(HttpRequest& r, HttpTransport& t, const std::function<void()>& pump) {
+std::string http_request(HttpRequest& r, net::HttpEngine& engine, const std::function<void()>& pump) {
   auto let_through = [&pump] {
     if (pump) pump();
   };
@@ -87,112 +129,93 @@ std::string http_request(HttpRequest& r, HttpTransport& t, const std::function<v
   const bool complete = r.complete_headers.value_or(true);
   const bool normalize = r.normalize_names.value_or(true);
 
-  HttpTransport::Handle session = 0, connection = 0, request = 0;
-  auto close_all = [&] {
-    t.close(request);
-    t.close(connection);
-    t.close(session);
-  };
-  // A failed step: its text, messages let through, everything closed, empty result.
-  auto fail = [&](std::string status) {
+  // A failed step: its text, messages let through unless an option failed, empty result.
+  auto fail = [&](std::string status, bool pump_first = true) {
     r.status_text = std::move(status);
-    let_through();
-    close_all();
-    return std::string();
-  };
-  // Failures while setting options return at once, without letting messages through.
-  auto fail_quietly = [&](std::string status) {
-    r.status_text = std::move(status);
-    close_all();
+    if (pump_first) let_through();
     return std::string();
   };
 
-  if (!t.check_platform()) return fail(http_status::platform());
+  std::string why;
+  if (!engine.available(why)) return fail(http_status::platform());
 
-  UrlComponents parts;
-  if (!t.crack_url(gbk::to_utf16(r.url), parts)) return fail(http_status::url());
-  const WideBytes host = gbk::to_utf16(gbk::from_utf16(parts.host));
-  const bool secure = parts.scheme == UrlScheme::Https;
-  const WideBytes object_name =
-      parts.path.size() < 2 ? gbk::to_utf16("/") : parts.path + parts.extra_info + std::string(2, '\0');
+  // The caller's URL is GBK text; it goes out as UTF-8, escaped.
+  const std::optional<net::Url> first = net::parse_url(gbk::to_utf8(r.url));
+  if (!first) return fail(http_status::url());
 
-  if (r.proxy.empty())
-    session = t.open_session(ProxyAccess::None, WideBytes());
-  else
-    session = t.open_session(ProxyAccess::Named, gbk::to_utf16(secure ? r.proxy : "http=" + r.proxy));
-  if (!session) return fail(http_status::session());
-
+  net::Exchange ex;
+  ex.url = *first;
+  ex.url.target = net::escape_target(first->target);
+  ex.verb = verb_of(r.method);
   const int ms = timeout_ms(r.timeout_seconds);
-  if (!t.set_timeouts(session, ms, ms, ms, ms)) return fail(http_status::timeouts());
-
-  connection = t.connect(session, host, parts.port);
-  if (!connection) return fail(http_status::connection());
-
-  request = t.open_request(connection, gbk::to_utf16(verb_of(r.method)), object_name, secure);
-  if (!request) return fail(http_status::request());
-
-  if (!r.user_name.empty() && !r.password.empty() &&
-      !t.set_credentials(request, AuthTarget::Server, gbk::to_utf16(r.user_name), gbk::to_utf16(r.password)))
-    return fail_quietly(http_status::credentials());
-  if (!r.proxy_user.empty() && !r.proxy_password.empty() &&
-      !t.set_credentials(request, AuthTarget::Proxy, gbk::to_utf16(r.proxy_user), gbk::to_utf16(r.proxy_password)))
-    return fail_quietly(http_status::credentials());
-
-  if (!t.require_valid_certificates(request)) return fail_quietly(http_status::certificates());
-
-  // With caller cookies nothing is set: the client has no cookie store of its own to turn on.
-  if (r.cookies.empty() && !t.disable_cookies(request)) return fail_quietly(http_status::cookies());
-  if (r.no_redirect && !t.disable_redirects(request)) return fail_quietly(http_status::redirects());
+  ex.resolve_ms = ex.connect_ms = ex.send_ms = ex.receive_ms = ms;
+  ex.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(4LL * ms);
+  ex.max_header_bytes = r.max_header_bytes;
+  ex.max_body_bytes = r.max_body_bytes;
+  if (!r.proxy.empty()) {
+    ex.proxy = gbk::to_utf8(r.proxy);
+    if (!r.proxy_user.empty() && !r.proxy_password.empty())
+      ex.proxy_credentials = net::Credentials{gbk::to_utf8(r.proxy_user), gbk::to_utf8(r.proxy_password)};
+  }
 
   const std::string block = request_headers(r, complete, normalize);
-  const WideBytes wide_block = gbk::to_utf16(block, true);
-  // An empty block adds nothing, so the client is not asked to.
-  if (!wide_block.empty() && !t.add_headers(request, wide_block)) return fail(http_status::headers());
-  const std::string& body = r.post_bytes.empty() ? r.post_text : r.post_bytes;
-  t.limit_body(request, r.max_body_bytes);
-  t.limit_headers(request, r.max_header_bytes);
-  if (!t.send(request, body)) return fail(http_status::send());
-  if (!t.receive_response(request)) return fail(http_status::receive());
+  const std::optional<std::vector<std::string>> lines = net::request_header_lines(gbk::to_utf8(block));
+  if (!lines) return fail(http_status::headers());
+  const bool has_authorization =
+      std::any_of(lines->begin(), lines->end(), [](const std::string& l) { return net::names_header(l, "Authorization"); });
+  std::string credentials;
+  if (!r.user_name.empty() && !r.password.empty() && !has_authorization)
+    credentials = "Authorization: " + net::basic_credentials(gbk::to_utf8(r.user_name), gbk::to_utf8(r.password)) + "\r\n";
+  // The caller's credentials and cookies go only to the host the caller named.
+  const std::string to_first_host = joined(*lines, any_line) + credentials;
+  const std::string to_others = joined(*lines, not_personal);
+  ex.headers = to_first_host;
+  ex.body = r.post_bytes.empty() ? r.post_text : r.post_bytes;
 
-  // One copy of the body from here on: it is moved, never copied, until the result is made.
-  Bytes received;
-  if (!t.read_body(request, received, r.max_body_bytes)) r.status_text = http_status::read();
-
-  std::size_t size = 0;
-  t.query_raw_headers(request, nullptr, size);
-  // A block past the limit is refused before any room is made for it, whether the client kept the
-  // limit or not.
-  const std::size_t chars = size < 2 ? 0 : size / 2 - 1;  // the terminator is not counted
-  if (chars > r.max_header_bytes) return fail(http_status::receive());
-  std::string response_block;
-  {
-    std::vector<char> raw(size, '\0');
-    if (!t.query_raw_headers(request, raw.data(), size)) {
-      let_through();
-      close_all();
-      return {};
+  net::Reply reply;
+  for (int followed = 0;; ++followed) {
+    reply = engine.exchange(ex);
+    if (reply.failure != net::Failure::None) return fail(status_text_of(reply.failure), !quiet(reply.failure));
+    if (r.no_redirect) break;
+    const net::Redirect next = net::decide_redirect(ex.url, ex.verb, net::status_code(reply.head).value_or(0),
+                                                    net::header_field(reply.head, "Location"), followed);
+    if (next.outcome == net::Redirect::Outcome::Final) break;
+    if (next.outcome == net::Redirect::Outcome::Refused) return fail(http_status::receive());
+    if (next.becomes_get) {
+      ex.verb = "GET";
+      ex.body.clear();
     }
-    response_block = gbk::from_utf16(std::string_view(raw.data(), raw.size()));
+    ex.url = next.to;
+    ex.url.target = net::escape_target(next.to.target);
+    ex.headers = net::same_origin(next.to, *first) ? to_first_host : to_others;
   }
+
+  if (!reply.body_whole) r.status_text = http_status::read();
+  const std::string head_text = net::header_text(reply.head);
+  const std::string response_block = head_text + "\r\n" + net::header_text(reply.trailers);
   r.response_headers = response_block;
   r.status_text = text::middle(response_block, 10, text::find(response_block, "\r\n", 10) - 10);
 
   // The lines are walked in place, in a copy of the call's own that nothing let through can touch.
-  text::Pieces lines(response_block, "\r\n");
-  for (std::string_view line; lines.next(line);) {
-    if (text_before(line, ": ") == "Set-Cookie") {
+  // Trailer lines come after the body: they name no cookie and no target.
+  text::Pieces pieces(response_block, "\r\n");
+  std::size_t walked = 0;
+  for (std::string_view line; pieces.next(line);) {
+    const bool in_head = walked < head_text.size();
+    walked += line.size() + 2;
+    if (in_head && text_before(line, ": ") == "Set-Cookie") {
       const std::string value = text::contains(line, ";") ? text_between(line, "Set-Cookie:", ";")
                                                           : text::replace(line, "Set-Cookie:", "", true);
       r.response_cookies += text::trim(value) + "; ";
     }
-    if (text::starts_with(line, "Location: ", true)) r.location = std::string(line.substr(10));
+    if (in_head && text::starts_with(line, "Location: ", true)) r.location = std::string(line.substr(10));
     let_through();
   }
   if (r.response_cookies.ends_with("; ")) r.response_cookies.resize(r.response_cookies.size() - 2);
 
   if (merge && !r.cookies.empty()) r.response_cookies = merge_cookies(r.cookies, r.response_cookies);
 
-  r.response_bytes = std::move(received);
+  r.response_bytes = std::move(reply.body);
   const std::string_view text_part = std::string_view(r.response_bytes).substr(0, r.response_bytes.find('\0'));
   std::optional<std::string> decoded;
   if (matcher.match(kCharsetPattern, std::string(text_part.substr(0, kCharsetSniffBytes)))) {
@@ -210,8 +233,12 @@ std::string http_request(HttpRequest& r, HttpTransport& t, const std::function<v
   }
 
   let_through();
-  close_all();
   return result;
+}
+
+std::string http_request(HttpRequest& request, HttpTransport& transport, const std::function<void()>& pump) {
+  net::TransportEngine engine(transport);
+  return http_request(request, engine, pump);
 }
 
 bool HttpTransport::read_body(Handle request, std::string& body, std::size_t limit) {
@@ -231,8 +258,8 @@ bool HttpTransport::read_body(Handle request, std::string& body, std::size_t lim
 }
 
 std::string http_request(HttpRequest& request, const std::function<void()>& pump) {
-  const std::unique_ptr<HttpTransport> transport = make_platform_transport();
-  return http_request(request, *transport, pump);
+  const std::unique_ptr<net::HttpEngine> engine = net::make_platform_engine();
+  return http_request(request, *engine, pump);
 }
 
 }  // namespace feedback

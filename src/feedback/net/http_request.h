@@ -7,8 +7,13 @@
 // headers have arrived, a body cut short, stalled, past max_body_bytes or past the time bound is no
 // failure: the bytes read so far are used and the status comes from the status line. A header
 // block past max_header_bytes, trailers included, is: the response counts as one that never came.
-// What a reply can make the call hold is bounded by those two limits: the body once, the header
-// block a few times over (as received, widened, and as GBK text).
+// What a reply can make the call hold is bounded by those two limits: the body twice (the bytes
+// and the text), the header block a few times over (as received and as GBK text).
+//
+// Redirects are followed here, the same over every engine: at most ten, never from https to http,
+// the target resolved against the URL it came from; the caller's credentials, Authorization and
+// Cookie lines go only to the host the caller named. Trailer lines are handed on in
+// response_headers but set neither cookies nor the location.
 //
 // Pending window messages are let through, by calling pump, once per response header line, once
 // after the charset sniff and as the exchange ends (also after most failures); nothing else
@@ -17,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "feedback/net/http_engine.h"
 #include "feedback/net/http_transport.h"
 #include "feedback/text/text.h"
 
@@ -60,8 +66,10 @@ struct HttpRequest {
   std::size_t max_header_bytes = kDefaultHeaderLimit;
 };
 
+std::string http_request(HttpRequest& request, net::HttpEngine& engine, const std::function<void()>& pump = {});
+// Over a stepwise client, through net::TransportEngine.
 std::string http_request(HttpRequest& request, HttpTransport& transport, const std::function<void()>& pump = {});
-// Over the platform's production client (feedback/net/platform_transport.h).
+// Over the platform's production engine (feedback/net/platform_engine.h).
 std::string http_request(HttpRequest& request, const std::function<void()>& pump = {});
 
 // The status texts of the failing steps, GBK.

@@ -1,9 +1,10 @@
 #pragma once
-// The HTTP client under http_request, one operation per step of the exchange: a session (with or
-// without a proxy) holds connections, a connection holds requests; each is a handle that close()
-// releases. Strings cross this interface as UTF-16LE bytes, as the desktop platform's client takes
-// them; a trailing zero character is allowed and ignored. Each operation reports success as a
-// truth value or a non-zero handle.
+// A stepwise HTTP client, one operation per step of an exchange, run one exchange at a time by
+// net::TransportEngine (feedback/net/transport_engine.h) for a client not written as an engine
+// yet: a session (with or without a proxy) holds connections, a connection holds requests; each is
+// a handle that close() releases. Strings cross this interface as UTF-16LE bytes, as the desktop
+// platform's client takes them; a trailing zero character is allowed and ignored. Each operation
+// reports success as a truth value or a non-zero handle.
 #include <cstddef>
 #include <cstdint>
 #include <string>

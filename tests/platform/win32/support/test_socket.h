@@ -36,7 +36,8 @@ inline void start() {
   (void)started;
 }
 // Under Wine, shutting a connection down does not wake a thread blocked in recv() on it, so a
-// receive waits in short steps and ends as soon as shut() named its socket.
+// receive waits in short steps and ends as soon as shut() named its socket, or after a minute: a
+// test server never waits on a client for ever.
 struct ShutSockets {
   std::mutex mutex;
   std::set<Socket> sockets;
@@ -51,7 +52,7 @@ inline ShutSockets& shut_sockets() {
 }
 
 inline long receive(Socket s, char* buffer, std::size_t size) {
-  for (;;) {
+  for (int waited = 0; waited < 60 * 20; ++waited) {
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(s, &readable);
@@ -61,6 +62,7 @@ inline long receive(Socket s, char* buffer, std::size_t size) {
     if (ready < 0) return -1;
     if (ready > 0) return ::recv(s, buffer, static_cast<int>(size), 0);
   }
+  return -1;
 }
 inline long send(Socket s, const char* bytes, std::size_t size) { return ::send(s, bytes, static_cast<int>(size), 0); }
 inline void close(Socket s) {

@@ -9,7 +9,7 @@ namespace {
 
 using namespace feedback;
 
-TEST(HttpHostileServers, SelfSignedCertificateIsRefusedBeforeAnythingIsSent) {
+TEST(ContractTls, SelfSignedCertificateIsRefusedBeforeAnythingIsSent) {
   test_http::SelfSignedTlsServer server;
   HttpRequest r;
   r.url = server.base_url() + "/";

@@ -14,7 +14,7 @@ namespace {
 
 using namespace feedback;
 
-TEST(HttpHostileServers, SelfSignedCertificateIsRefusedBeforeAnythingIsSent) {
+TEST(ContractTls, SelfSignedCertificateIsRefusedBeforeAnythingIsSent) {
   const char* ports = std::getenv("QINGWU_TLS_PORTS");
   if (!ports) GTEST_SKIP() << "QINGWU_TLS_PORTS is not set: scripts/test-windows.sh runs the TLS server";
   int tls = 0, plain = 0;

@@ -1,0 +1,8 @@
+#include "feedback/net/platform_engine.h"
+#include "feedback/net/winhttp_engine.h"
+
+namespace feedback::net {
+
+std::unique_ptr<HttpEngine> make_platform_engine() { return std::make_unique<WinHttpEngine>(); }
+
+}  // namespace feedback::net

@@ -1,8 +1,0 @@
-#include "feedback/net/curl_transport.h"
-#include "feedback/net/platform_transport.h"
-
-namespace feedback {
-
-std::unique_ptr<HttpTransport> make_platform_transport() { return std::make_unique<CurlTransport>(); }
-
-}  // namespace feedback
