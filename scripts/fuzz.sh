@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs one fuzz target (text, gbk, regex, template, picture, http, url, framing, redirect, raster) under libFuzzer with ASan and
-# UBSan for as long as asked:  scripts/fuzz.sh TARGET [SECONDS (default 60)] [libFuzzer options...]
+# Runs one fuzz target (text, gbk, regex, template, picture, http, url, framing, redirect, raster)
+# under libFuzzer with ASan and UBSan for as long as asked:
+#   scripts/fuzz.sh TARGET [SECONDS (default 60)] [libFuzzer options...]
 # It builds into build-fuzz/ (clang). The committed seeds in fuzz/corpus/TARGET/ are read, new inputs
 # go to build-fuzz/corpus/TARGET/, and an input that fails is written to build-fuzz/artifacts/TARGET/:
 # copy it to fuzz/repro/TARGET/ and ./test replays it from then on.

@@ -101,9 +101,20 @@ TEST_P(Desktop, StartUpShowsFourNoticesThenTheBarAndTheAppeal) {
   // A window manager whose frame is wider than Windows' own keeps its frame on screen: the
   // window then stands at 0,0 in the frame the window manager draws.
   const WindowTemplate& t = templates_.at("DonationAppeal");
-  const Rect client = x().geometry(donation), frame = outer(donation);
-  Rect whole = on_wine() ? win32_window_rect(client, t) : frame;
-  if (on_wine() && frame.x == 0 && frame.y == 0 && whole.x >= 0 && whole.y >= 0) whole = {0, 0, whole.width, whole.height};
+  Rect client, frame, whole;
+  // The program fits its window to the frame once the window manager has told it the frame's
+  // width, which may come after the window first shows.
+  wait_for(
+      [&] {
+        client = x().geometry(donation);
+        frame = outer(donation);
+        whole = on_wine() ? win32_window_rect(client, t) : frame;
+        if (on_wine() && frame.x == 0 && frame.y == 0 && whole.x >= 0 && whole.y >= 0) {
+          whole = {0, 0, whole.width, whole.height};
+        }
+        return whole == Rect{0, 0, t.width, t.height};
+      },
+      3s);
   EXPECT_EQ(whole, (Rect{0, 0, t.width, t.height})) << "client area " << client << ", the window manager's frame "
                                                      << frame;
 }

@@ -10,7 +10,6 @@
 #include "feedback/net/header_lines.h"
 #include "feedback/net/platform_engine.h"
 #include "feedback/net/redirect.h"
-#include "feedback/net/transport_engine.h"
 #include "feedback/text/regex_matcher.h"
 
 namespace feedback {
@@ -234,27 +233,6 @@ std::string http_request(HttpRequest& r, net::HttpEngine& engine, const std::fun
 
   let_through();
   return result;
-}
-
-std::string http_request(HttpRequest& request, HttpTransport& transport, const std::function<void()>& pump) {
-  net::TransportEngine engine(transport);
-  return http_request(request, engine, pump);
-}
-
-bool HttpTransport::read_body(Handle request, std::string& body, std::size_t limit) {
-  for (;;) {
-    std::size_t available = 0;
-    if (!query_data_available(request, available) || available < 1) return true;
-    const std::size_t room = body.size() < limit ? limit - body.size() : 0;
-    if (room == 0) return false;  // more is there than may be taken
-    const std::size_t want = std::min(available, room);
-    const std::size_t old = body.size();
-    body.resize(old + want);
-    std::size_t read = 0;
-    const bool ok = read_data(request, body.data() + old, want, read);
-    body.resize(old + (ok ? std::min(read, want) : 0));
-    if (!ok || want < available) return false;
-  }
 }
 
 std::string http_request(HttpRequest& request, const std::function<void()>& pump) {

@@ -23,7 +23,6 @@
 #include <string>
 
 #include "feedback/net/http_engine.h"
-#include "feedback/net/http_transport.h"
 #include "feedback/text/text.h"
 
 namespace feedback {
@@ -67,8 +66,6 @@ struct HttpRequest {
 };
 
 std::string http_request(HttpRequest& request, net::HttpEngine& engine, const std::function<void()>& pump = {});
-// Over a stepwise client, through net::TransportEngine.
-std::string http_request(HttpRequest& request, HttpTransport& transport, const std::function<void()>& pump = {});
 // Over the platform's production engine (feedback/net/platform_engine.h).
 std::string http_request(HttpRequest& request, const std::function<void()>& pump = {});
 

@@ -2,29 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 
+#include "common/gbk.h"
 #include "ui/raster/shapes.h"
 
 namespace ui::win32 {
 
 // ---------------------------------------------------------------- text
 
+// The program's one UTF-8 <-> UTF-16 conversion, as wide strings for user32 and gdi32.
 std::wstring wide(std::string_view s) {
-  if (s.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+  const gbk::Bytes units = gbk::utf8_to_utf16(s);
+  std::wstring out(units.size() / 2, L'\0');
+  if (!out.empty()) std::memcpy(out.data(), units.data(), out.size() * 2);
   return out;
 }
 
 std::string utf8(std::wstring_view s) {
-  if (s.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
-  return out;
+  return gbk::utf16_to_utf8(std::string_view(reinterpret_cast<const char*>(s.data()), s.size() * 2));
 }
 
 std::wstring display_text(std::string_view s) {

@@ -5,22 +5,12 @@
 
 #include "ui/contract.h"
 #include "ui/win32/backend.h"  // <windows.h> after the layer's headers
+#include "ui/win32/gdi_paint.h"
 
 namespace {
 
-std::wstring wide(const std::string& s) {
-  std::wstring out(s.size() + 1, L'\0');
-  out.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, out.data(), int(out.size()))) - 1);
-  return out;
-}
-
-std::string utf8(const std::wstring& s) {
-  std::string out(s.size() * 3 + 1, '\0');
-  out.resize(static_cast<std::size_t>(
-                 WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, out.data(), int(out.size()), nullptr, nullptr)) -
-             1);
-  return out;
-}
+using ui::win32::utf8;
+using ui::win32::wide;
 
 // Steps that run once the thread's message loop waits, from a thread timer.
 std::deque<std::function<void()>>& steps() {

@@ -71,12 +71,11 @@ const std::string kGb18030Page = "<meta charset=gb18030>\xD6\xD0\xA2\xE3";
 // U+00A5 in GB18030's four bytes: GBK has no such character.
 const std::string kGb18030FourBytes = "<meta charset=gb18030>\x81\x30\x84\x36\xD6\xD0";
 
-Row page(const char* name, const std::string& body, const std::string& expected, PerPlatform fault = {}) {
+Row page(const char* name, const std::string& body, const std::string& expected) {
   return {.name = name,
           .here = always(response(200, "OK", body, {"Content-Type: text/html"})),
           .body = expected,
-          .bytes = body,
-          .known_fault = fault};
+          .bytes = body};
 }
 
 const Row kHeaderText[] = {
@@ -95,8 +94,7 @@ const Row kHeaderText[] = {
     // Each line is UTF-8 or else GBK on its own, whatever the lines around it are.
     {.name = "HeaderLinesDecodedEachOnItsOwn",
      .here = always(response(200, "OK", "", {"Set-Cookie: a=中", "Set-Cookie: b=\xD6\xD0"})),
-     .check = [](const Outcome& o) { EXPECT_EQ(o.request.response_cookies, "a=" + G("中") + "; b=\xD6\xD0"); },
-     .known_fault = {.linux_text = "the block is decoded whole: one GBK line makes every line GBK"}},
+     .check = [](const Outcome& o) { EXPECT_EQ(o.request.response_cookies, "a=" + G("中") + "; b=\xD6\xD0"); }},
 };
 
 const Row kTrailers[] = {
