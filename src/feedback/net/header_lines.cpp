@@ -149,4 +149,12 @@ std::string basic_credentials(std::string_view user, std::string_view password) 
   return out;
 }
 
+bool request_head_fits(std::string_view verb, std::string_view target, std::string_view host, std::string_view headers) {
+  constexpr std::size_t kMostRequestHead = (std::size_t{1} << 20) - 1;
+  // The request line's and Host line's own words, and what a client adds (Connection, a body's
+  // length), counted at their longest.
+  constexpr std::size_t kClientLines = 96;
+  return verb.size() + target.size() + host.size() + headers.size() + kClientLines <= kMostRequestHead;
+}
+
 }  // namespace feedback::net

@@ -40,4 +40,9 @@ std::string header_text(std::string_view bytes);
 // (UTF-8), for an Authorization or a Proxy-Authorization line.
 std::string basic_credentials(std::string_view user, std::string_view password);
 
+// Whether a request head (its request line, Host line and header lines, with the few lines a client
+// adds of its own) stays within libcurl's bound of 1 MiB, kept on every platform: a request too
+// large for one client is too large for the other, and is never sent.
+bool request_head_fits(std::string_view verb, std::string_view target, std::string_view host, std::string_view headers);
+
 }  // namespace feedback::net

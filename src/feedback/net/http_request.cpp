@@ -173,6 +173,7 @@ std::string http_request(HttpRequest& r, net::HttpEngine& engine, const std::fun
 
   net::Reply reply;
   for (int followed = 0;; ++followed) {
+    if (!net::request_head_fits(ex.verb, ex.url.target, ex.url.host, ex.headers)) return fail(http_status::send());
     reply = engine.exchange(ex);
     if (reply.failure != net::Failure::None) return fail(status_text_of(reply.failure), !quiet(reply.failure));
     if (r.no_redirect) break;

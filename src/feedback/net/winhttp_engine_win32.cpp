@@ -24,11 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 // The most body bytes taken from WinHTTP in one read.
 constexpr DWORD kReadPiece = 256 * 1024;
-// libcurl's bound on a request head (request line and header lines): a request too large for one
-// platform is too large for the other. WinHTTP adds a few lines of its own (Host, Connection, a
-// body's length), counted here at their longest.
-constexpr std::size_t kMostRequestHead = (std::size_t{1} << 20) - 1;
-constexpr std::size_t kWinHttpOwnLines = 96;
 
 std::wstring wide(std::string_view utf8) {
   const gbk::Bytes bytes = gbk::utf8_to_utf16(utf8);
@@ -243,8 +238,6 @@ Reply WinHttpEngine::exchange(const Exchange& ex) {
   api.set_dword(h.request, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, head_bytes);
   api.set_dword(h.request, WINHTTP_OPTION_MAX_RESPONSE_DRAIN_SIZE, head_bytes);
   if (ex.body.size() > MAXDWORD) return fail(Failure::Send, "the body is too large to send");
-  if (ex.verb.size() + ex.url.target.size() + ex.url.host.size() + ex.headers.size() + kWinHttpOwnLines > kMostRequestHead)
-    return fail(Failure::Send, "the request head is too large to send");
 
   // From here on the watchdog may end the exchange: it learns the connection from the callback.
   WinHttpWatchdog watchdog(ex.deadline, ex.max_header_bytes);

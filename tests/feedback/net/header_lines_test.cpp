@@ -60,3 +60,10 @@ TEST(HeaderLines, HeadTextLineByLine) {
   };
   for (const auto& c : cases) EXPECT_EQ(header_text(c.bytes), c.text) << c.name;
 }
+
+TEST(RequestHead, FitsUpToOneMebibyteWithTheClientsOwnLines) {
+  const std::size_t most = (std::size_t{1} << 20) - 1 - 96;  // less what a client adds
+  EXPECT_TRUE(request_head_fits("GET", "/", "h", std::string(most - 5, 'a')));
+  EXPECT_FALSE(request_head_fits("GET", "/", "h", std::string(most - 4, 'a')));
+  EXPECT_FALSE(request_head_fits("GET", "/?q=" + std::string(1 << 20, 'a'), "h", ""));
+}
