@@ -440,6 +440,15 @@ class DesktopBase : public ::testing::Test, protected User {
 
   XWindow appeal() { return await({facts::kAppealTitle}); }
 
+  // The appeal closed by the system, and gone before anything else is done: it lies over the bar,
+  // and a click meant for the bar while it is still closing lands on it and is lost.
+  void close_appeal() {
+    const XWindow w = appeal();
+    ASSERT_NE(w, 0u) << "the appeal";
+    close_request(w);
+    EXPECT_TRUE(gone(w)) << "the appeal closed";
+  }
+
   void press_bar(XWindow bar, const char* button) { click(bar, "MainBar", button); }
 
   std::unique_ptr<Session> session_;

@@ -47,7 +47,7 @@ class Desktop : public desktop::DesktopBase, public ::testing::WithParamInterfac
     if (!start(loopback_guestbook)) return 0;
     const XWindow bar = start_up();
     if (!bar) return 0;
-    close_request(appeal());
+    close_appeal();
     press_bar(bar, "按钮EX9");
     return await(of("FeedbackWindow"));
   }
@@ -198,7 +198,7 @@ TEST_P(Desktop, OwnedWindowsStayWithTheBarAndOutOfTheTaskbar) {
   ASSERT_TRUE(start());
   const XWindow bar = start_up();
   ASSERT_NE(bar, 0u);
-  close_request(appeal());
+  close_appeal();
 
   auto expect_owned = [&](XWindow w, const char* what) {
     ASSERT_NE(w, 0u) << what;
@@ -263,7 +263,7 @@ TEST_P(Desktop, TheCatalogueNeverComesOverAnOpenNotice) {
   ASSERT_TRUE(start());
   const XWindow bar = start_up();
   ASSERT_NE(bar, 0u);
-  close_request(appeal());
+  close_appeal();
   press_bar(bar, "按钮EX1");
   const XWindow catalogue = await(of("LineupCatalogue1"));
   ASSERT_NE(catalogue, 0u);
@@ -339,7 +339,7 @@ TEST_P(Desktop, TheBarsCloseButtonEndsTheProgram) {
   const XWindow bar = start_up();
   ASSERT_NE(bar, 0u);
   // The appeal lies over the bar: closed first.
-  close_request(appeal());
+  close_appeal();
   press_bar(bar, "按钮_关闭窗口");
   EXPECT_EQ(session_->exit_code(), 0);
 }
@@ -452,7 +452,7 @@ TEST_P(Desktop, TheButtonOfAnOpenWindowMakesItTheActiveWindowInFront) {
       ASSERT_TRUE(start());
       const XWindow bar = start_up();
       ASSERT_NE(bar, 0u);
-      close_request(appeal());
+      close_appeal();
       auto who = [&](XWindow f) {
         if (f == bar) return std::string("the bar");
         const Rect r = x().geometry(f);
@@ -566,7 +566,7 @@ TEST_P(Desktop, ATipShowsAgainWhenThePointerLeftTheWindowFromAPictureAndComesBac
   ASSERT_TRUE(start());
   const XWindow bar = start_up();
   ASSERT_NE(bar, 0u);
-  close_request(appeal());
+  close_appeal();
   press_bar(bar, "按钮EX1");
   const XWindow catalogue = await(of("LineupCatalogue1"));
   ASSERT_NE(catalogue, 0u);
@@ -610,7 +610,7 @@ TEST_P(Desktop, ANoticeGivesTheActivationBackToTheWindowThatOpenedIt) {
   ASSERT_TRUE(start());
   const XWindow bar = start_up();
   ASSERT_NE(bar, 0u);
-  close_request(appeal());
+  close_appeal();
   press_bar(bar, "按钮EX11");  // a notice, then the instructions
   XWindow box = notice();
   ASSERT_NE(box, 0u);

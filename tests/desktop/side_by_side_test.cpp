@@ -50,7 +50,7 @@ class SideBySide : public desktop::DesktopBase {
     if (!start({program, desktop::Wm::Openbox})) return shots;
     const XWindow bar = start_up();
     if (!bar) return shots;
-    close_request(appeal());
+    close_appeal();
     auto take = [&](const char* name, XWindow w) {
       rest_pointer();
       std::this_thread::sleep_for(300ms);
