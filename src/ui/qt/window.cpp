@@ -37,10 +37,7 @@ QtWindow::QtWindow(QtBackend& backend, WindowState& w, QWidget* owner)
   setWindowTitle(t.caption.empty() ? QStringLiteral("青梧棋鉴") : text(t.caption));
   if (!t.icon_path.empty()) setWindowIcon(backend_.pictures().icon(t.icon_path));
   setMouseTracking(true);
-  if (w.modal) {
-    setWindowModality(Qt::ApplicationModal);
-    opened_from_ = QApplication::activeWindow();
-  }
+  if (w.modal) setWindowModality(Qt::ApplicationModal);
   build_controls(w);
   update_masks();
   sync_geometry(w);
@@ -298,9 +295,6 @@ void QtWindow::sync_state(const WindowState& w) {
 void QtWindow::close_now() {
   live_ = false;
   hide();
-  // A modal window gives the activation back to the window it was opened from, as the platform's
-  // modal windows do (no window manager does this for us when there is none).
-  if (opened_from_ && opened_from_->isVisible()) opened_from_->activateWindow();
   deleteLater();
 }
 
@@ -394,6 +388,12 @@ void QtWindow::closeEvent(QCloseEvent* e) {
   // whether and when the window goes.
   e->ignore();
   if (Ui* u = ui()) u->system_close(name_);
+}
+
+void QtWindow::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::ActivationChange)
+    if (Ui* u = ui()) u->system_activated(name_, isActiveWindow());
+  QWidget::changeEvent(e);
 }
 
 void QtWindow::showEvent(QShowEvent*) {

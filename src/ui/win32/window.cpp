@@ -28,6 +28,11 @@ void raise_over(HWND upper, HWND lower) {
   SetWindowPos(upper, HWND_TOP, 0, 0, 0, 0, kRestack);
 }
 
+bool under_wine() {
+  static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
+}
+
 // Where an edit box's text starts inside its edge and padding: a line box keeps 2 pixels more at
 // each side, a box of many lines 4 all round, as the Linux program's boxes lay out their text.
 constexpr int kLineMargin = 2;
@@ -54,7 +59,6 @@ Win32Window::Win32Window(Win32Backend& backend, WindowState& w, HWND owner)
       movable_(w.tmpl->movable),
       skin_title_(display_text(w.tmpl->skin_title)),
       owner_(owner) {
-  if (w.modal) opened_from_ = GetActiveWindow();
   build_controls(w);
 }
 
@@ -260,8 +264,8 @@ void Win32Window::sync_shown(const WindowState& w) {
   if (w.visible) {
     if (!realize()) return;
     sync_geometry(w);
-    const HWND active = w.show_inactive ? GetActiveWindow() : nullptr;
-    if (!w.show_inactive) {
+    const HWND active = w.shown_behind.empty() ? nullptr : backend_.hwnd(w.shown_behind);
+    if (w.shown_behind.empty()) {
       ShowWindow(hwnd_, SW_SHOW);
     } else if (active && active != hwnd_) {
       // Another window keeps the activation: this one comes up just behind it, not over it. Behind
@@ -278,15 +282,26 @@ void Win32Window::sync_shown(const WindowState& w) {
   }
 }
 
+void Win32Window::come_forward() {
+  if (!hwnd_) return;
+  const bool held = GetForegroundWindow() == hwnd_;
+  SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(hwnd_);
+  // Under Wine the window manager alone moves the X focus, and it gives it to a window as the
+  // window maps: asking for the activation changes only Wine's own idea of it, and the window
+  // manager's choice soon takes it back. A window not already active is mapped anew.
+  if (!held && under_wine()) {
+    ShowWindow(hwnd_, SW_HIDE);
+    ShowWindow(hwnd_, SW_SHOW);
+  }
+}
+
 void Win32Window::close_now() {
   live_ = false;
   if (hwnd_) {
     if (GetCapture() == hwnd_) ReleaseCapture();
     ShowWindow(hwnd_, SW_HIDE);
   }
-  // A modal window gives the activation back to the window it was opened from, as the system's
-  // own modal windows do.
-  if (opened_from_) backend_.activate_later(opened_from_);
   for (Control& c : controls_) c.picture.reset();
   backend_.pictures().release_unheld();
   if (hwnd_) {
@@ -544,6 +559,7 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_MOVE: report_position(); break;
     case WM_ACTIVATE:
+      if (Ui* u = ui()) u->system_activated(name_, LOWORD(wp) != WA_INACTIVE);
       if (LOWORD(wp) != WA_INACTIVE) keep_active_ = nullptr;  // it has the activation now
       if (LOWORD(wp) == WA_INACTIVE) {
         const HWND f = GetFocus();
