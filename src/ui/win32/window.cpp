@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/edit_capacity.h"
 #include "ui/win32/backend.h"
 
 namespace ui::win32 {
@@ -130,7 +131,9 @@ void Win32Window::make_edits() {
     SendMessageW(c.edit, WM_SETFONT, (WPARAM)font(c.tmpl->font, look::font_units(c.tmpl->kind)), FALSE);
     const int margin = e.pad_x + (e.multiline ? 0 : kLineMargin);
     SendMessageW(c.edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
-    SendMessageW(c.edit, EM_SETLIMITTEXT, kEditBoxCapacity, 0);
+    // One unit past the capacity: a surrogate pair across the bound comes in whole, and the cut
+    // after it (cut_to_capacity) drops it whole, where the box's own limit would part it.
+    SendMessageW(c.edit, EM_SETLIMITTEXT, kEditBoxCapacity + 1, 0);
     SetWindowLongPtrW(c.edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     WNDPROC old = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(c.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Window::edit_window_proc)));
@@ -198,6 +201,20 @@ void Win32Window::typed(Control& c) {
   GetWindowTextW(c.edit, text.data(), n + 1);
   text.resize(static_cast<std::size_t>(n));
   u->user_typed(name_, c.tmpl->name, utf8(text));
+}
+
+bool Win32Window::cut_to_capacity(Control& c) {
+  const int n = GetWindowTextLengthW(c.edit);
+  if (syncing_ || n <= kEditBoxCapacity) return false;
+  std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(c.edit, text.data(), n + 1)));
+  DWORD caret = 0;
+  SendMessageW(c.edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+  const std::size_t from = overflow_start(std::u16string(text.begin(), text.end()), caret, kEditBoxCapacity);
+  if (from >= caret) return false;
+  SendMessageW(c.edit, EM_SETSEL, from, caret);
+  SendMessageW(c.edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));  // changes the text again
+  return true;
 }
 
 void Win32Window::invalidate(const Rect& area) {
@@ -578,7 +595,9 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (c.edit != from || !from) continue;
         const Rect box = visible_rect(static_cast<std::size_t>(&c - controls_.data()));
         switch (HIWORD(wp)) {
-          case EN_CHANGE: typed(c); break;
+          case EN_CHANGE:
+            if (!cut_to_capacity(c)) typed(c);
+            break;
           case EN_SETFOCUS:
             invalidate(box);
             if (!refocusing_)

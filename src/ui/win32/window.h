@@ -67,6 +67,8 @@ class Win32Window : public NativeWindow {
   void place_edit(Control& c);
   void set_edit_text(Control& c, const std::string& text);
   void typed(Control& c);
+  // Cuts what the user put in past the box's capacity, in whole characters; false: nothing to cut.
+  bool cut_to_capacity(Control& c);
 
   void pointer_at(std::optional<POINT> client);  // nothing: it left the window
   void pointer_leaving();
