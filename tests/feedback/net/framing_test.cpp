@@ -208,6 +208,37 @@ TEST(ReplyReader, InterimResponsesAreSkippedAndLimitsKept) {
   EXPECT_EQ(silent.take(Failure::Send).failure, Failure::Send);
 }
 
+// Whatever the library let through as a status line, a head that does not begin with one is no
+// response: given line by line (libcurl) or as a block (WinHTTP), after an interim head or not.
+TEST(ReplyReader, AFirstLineThatIsNoStatusLineIsNoResponse) {
+  for (const std::string first : {"FOO 200 OK", "HTTP/1.1 20 OK", "HTTP/2 200", "http/1.1 200 OK", "garbage"}) {
+    for (const std::string interim : {"", "HTTP/1.1 103 Early Hints\r\n\r\n"}) {
+      const std::string head = interim + first + "\r\nContent-Length: 2\r\n\r\n";
+      SCOPED_TRACE(head);
+      Exchange ex;
+      ex.verb = "GET";
+      ReplyReader block(ex);
+      EXPECT_FALSE(block.head_block(head));
+      EXPECT_FALSE(block.has_head());
+      EXPECT_FALSE(block.body("ok"));
+      const Reply reply = block.take(Failure::Send);
+      EXPECT_EQ(reply.failure, Failure::Receive);
+      EXPECT_EQ(reply.head, "");
+
+      ReplyReader lines(ex);
+      bool kept = true;
+      for (std::size_t from = 0; kept && from < head.size();) {
+        const std::size_t end = head.find('\n', from) + 1;
+        kept = lines.head_line(std::string_view(head).substr(from, end - from));
+        from = end;
+      }
+      EXPECT_FALSE(kept);
+      EXPECT_FALSE(lines.head_line("\r\n"));  // nothing after a refusal starts a head
+      EXPECT_EQ(lines.take(Failure::Send).failure, Failure::Receive);
+    }
+  }
+}
+
 TEST(ReplyReader, ABodyToTheConnectionsEndIsWholeOnlyWhenItEndedCleanly) {
   for (const bool cleanly : {true, false}) {
     Exchange ex;
