@@ -36,8 +36,8 @@ bool ReplyReader::head_line(std::string_view line) {
   if (status >= 100 && status < 200) return true;  // an interim response: the final one follows
   status_ = status;
   const TransferPlan plan = plan_transfer(head_, verb_);
-  if (!plan.length_valid) {  // no one can tell where its body ends: no response to read
-    refusal_ = "Content-Length lines that are no count or disagree";
+  if (!plan.framing_valid) {  // framing no one can read soundly: no response to read
+    refusal_ = "framing no server may send (Content-Length lines that are no count or disagree, chunked twice)";
     return false;
   }
   const std::size_t used = head_.size() + 2;

@@ -20,8 +20,8 @@ class ReplyReader {
   // One header line as the library hands it, its line end (CRLF or LF) optional; an empty line
   // ends the head. The first line of each head must be a status line (status_code in
   // header_lines.h), whatever the library let through. False when it is not, when the head would
-  // pass the header limit, or when its Content-Length lines are no count or disagree: the engine
-  // stops the exchange, and the reply says Receive.
+  // pass the header limit, or when its framing is one no server may send (framing_valid in
+  // framing.h): the engine stops the exchange, and the reply says Receive.
   bool head_line(std::string_view line);
   // A whole block of lines at once (a library that gives the head in one piece).
   bool head_block(std::string_view block);

@@ -74,13 +74,17 @@ TEST(Framing, Plans) {
   }
 }
 
-// A body whose end no one can tell: the response is none to read.
-TEST(Framing, ContentLengthsThatAreNoCountOrDisagree) {
+// A body whose end no one can tell, or framed as no server may frame it: the response is none to
+// read, and the reader says so as soon as the head is in.
+TEST(Framing, FramingNoServerMaySend) {
   for (const char* head : {"HTTP/1.1 200 OK\r\nContent-Length: 5x\r\n", "HTTP/1.1 200 OK\r\nContent-Length: +2\r\n",
                            "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n",
-                           "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 5\r\n"}) {
+                           "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 5\r\n",
+                           "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, chunked\r\n",
+                           "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\nTransfer-Encoding: chunked\r\n",
+                           "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip, identity, chunked\r\n"}) {
     SCOPED_TRACE(head);
-    EXPECT_FALSE(plan_transfer(head, "GET").length_valid);
+    EXPECT_FALSE(plan_transfer(head, "GET").framing_valid);
     Exchange ex;
     ex.verb = "GET";
     ReplyReader reader(ex);
@@ -88,7 +92,12 @@ TEST(Framing, ContentLengthsThatAreNoCountOrDisagree) {
     EXPECT_EQ(reader.take(Failure::Send).failure, Failure::Receive);
   }
   // Transfer-Encoding sets the length: Content-Length is not read.
-  EXPECT_TRUE(plan_transfer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: x\r\n", "GET").length_valid);
+  EXPECT_TRUE(plan_transfer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: x\r\n", "GET").framing_valid);
+  // Chunked once and not last frames nothing: the body runs to the connection's end, its codings
+  // unreadable, as with any coding no one can take off.
+  const TransferPlan once = plan_transfer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n", "GET");
+  EXPECT_TRUE(once.framing_valid);
+  EXPECT_FALSE(once.readable);
 }
 
 TEST(Framing, Bodies) {
