@@ -273,10 +273,11 @@ void Ui::close_now(const std::string& name) {
     }
   }
   if (foreground_ == w.handle) foreground_ = 0;
+  // The windows it kept waiting take input before it goes, so that the system, as it goes, gives
+  // the activation to one of them rather than to another program.
+  if (w.modal) update_enabled();
   backend_.window_closed(w);
-  const bool was_modal = w.modal;
   windows_.erase(std::find_if(windows_.begin(), windows_.end(), [&](auto& p) { return p.get() == &w; }));
-  if (was_modal) update_enabled();
   if (WindowState* b = window(back); b && b->generation == back_generation) activate(*b);
   backend_.wake();  // a loop waiting for this window to go checks again
 }
