@@ -69,6 +69,13 @@ class BackendContract : public ::testing::Test {
     ui.run_pending();
   }
   void settle() { d.spin_until([] { return false; }, 50); }
+  // Main and Fixed loaded, Main opened again: the active one.
+  bool main_active_beside_fixed() {
+    ui.load_window("Main");
+    ui.load_window("Fixed");
+    ui.load_window("Main");
+    return d.spin_until([&] { return d.active("Main"); }, 3000);
+  }
 
   D d;
   ui::Ui ui{d.backend()};
@@ -234,10 +241,7 @@ TYPED_TEST_P(BackendContract, OpeningAnOpenWindowAgainMakesItActiveAtTheFront) {
 TYPED_TEST_P(BackendContract, AModalWindowGivesTheActivationBackToTheWindowItWasOpenedFrom) {
   auto& d = this->d;
   auto& ui = this->ui;
-  ui.load_window("Main");
-  ui.load_window("Fixed");
-  ui.load_window("Main");
-  ASSERT_TRUE(d.spin_until([&] { return d.active("Main"); }, 3000));
+  ASSERT_TRUE(this->main_active_beside_fixed());
   bool modal_active = false, fixed_enabled = true;
   d.later([&] {
     modal_active = d.spin_until([&] { return d.active("Modal"); }, 3000);
@@ -258,10 +262,7 @@ TYPED_TEST_P(BackendContract, AModalWindowGivesTheActivationBackToTheWindowItWas
 TYPED_TEST_P(BackendContract, AMessageBoxKeepsTheOtherWindowsWaitingAndGivesTheActivationBack) {
   auto& d = this->d;
   auto& ui = this->ui;
-  ui.load_window("Main");
-  ui.load_window("Fixed");
-  ui.load_window("Main");
-  ASSERT_TRUE(d.spin_until([&] { return d.active("Main"); }, 3000));
+  ASSERT_TRUE(this->main_active_beside_fixed());
   bool fixed_enabled = true;
   d.answer_box(ui::mb::RESULT_OK, [&] { fixed_enabled = d.enabled("Fixed"); });
   EXPECT_EQ(ui.message_box("消息"), ui::mb::RESULT_OK);
