@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/ui.h"
@@ -57,6 +58,9 @@ class Win32Backend : public Backend {
   // A template's window icon at one size (made once, kept with the process).
   HICON window_icon(const std::string& path, int pixels);
   Ui* ui() const { return ui_; }
+  // The active window went away: whether that happened since last asked.
+  void active_gone() { active_gone_ = true; }
+  bool take_active_gone() { return std::exchange(active_gone_, false); }
   PictureCache& pictures() { return pictures_; }
 
  private:
@@ -73,6 +77,7 @@ class Win32Backend : public Backend {
   std::unique_ptr<TipWindow> tip_;
   PictureCache pictures_;
   bool pending_posted_ = false;
+  bool active_gone_ = false;
   bool ended_ = false;
   bool started_ = false;
   std::string start_window_;  // until it has shown

@@ -301,12 +301,15 @@ void Win32Window::sync_shown(const WindowState& w) {
 
 void Win32Window::come_forward() {
   if (!hwnd_) return;
-  const bool held = GetForegroundWindow() == hwnd_;
+  // Held active by the system, unless the active window has just gone: then the window manager
+  // is still to choose the window that gets the focus.
+  const bool gone = backend_.take_active_gone();
+  const bool held = GetForegroundWindow() == hwnd_ && !gone;
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetForegroundWindow(hwnd_);
   // Under Wine the window manager alone moves the X focus, and it gives it to a window as the
   // window maps: asking for the activation changes only Wine's own idea of it, and the window
-  // manager's choice soon takes it back. A window not already active is mapped anew.
+  // manager's choice soon takes it back. A window not already held active is mapped anew.
   if (!held && under_wine()) {
     ShowWindow(hwnd_, SW_HIDE);
     ShowWindow(hwnd_, SW_SHOW);
@@ -317,6 +320,7 @@ void Win32Window::close_now() {
   live_ = false;
   if (hwnd_) {
     if (GetCapture() == hwnd_) ReleaseCapture();
+    if (GetActiveWindow() == hwnd_) backend_.active_gone();
     ShowWindow(hwnd_, SW_HIDE);
   }
   for (Control& c : controls_) c.picture.reset();
