@@ -173,6 +173,31 @@ void XDisplay::close_request(XWindow w) {
   XSendEvent(dpy_, w, False, NoEventMask, &e);
 }
 
+XWindow XDisplay::open_window(const Rect& at, const std::string& title) {
+  const int screen = DefaultScreen(dpy_);
+  const Window w = XCreateSimpleWindow(dpy_, root_, at.x, at.y, static_cast<unsigned>(at.width),
+                                       static_cast<unsigned>(at.height), 0, BlackPixel(dpy_, screen),
+                                       WhitePixel(dpy_, screen));
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = at.x;
+  hints.y = at.y;
+  hints.width = at.width;
+  hints.height = at.height;
+  XSetWMNormalHints(dpy_, w, &hints);
+  XStoreName(dpy_, w, title.c_str());
+  XChangeProperty(dpy_, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+  XMapWindow(dpy_, w);
+  XSync(dpy_, False);
+  return w;
+}
+
+void XDisplay::close_window(XWindow w) {
+  XDestroyWindow(dpy_, w);
+  XSync(dpy_, False);
+}
+
 void XDisplay::sync() { XSync(dpy_, False); }
 
 QImage XDisplay::screen() {

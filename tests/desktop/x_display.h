@@ -61,6 +61,11 @@ class XDisplay {
   void key(const char* keysym, bool down);
   // What a window manager sends for Alt+F4 or a taskbar's close: WM_DELETE_WINDOW.
   void close_request(XWindow w);
+
+  // ---- a window of another X client than the program's: this connection's own
+  // An ordinary window with that title, mapped where asked (the window manager keeps the place).
+  XWindow open_window(const Rect& at, const std::string& title);
+  void close_window(XWindow w);
   void sync();
 
   QImage screen();
