@@ -173,7 +173,11 @@ struct WindowState {
   bool closing = false;   // a destroy is pending
   bool created = false;   // its "created" handler has returned
   bool modal = false;
-  bool show_inactive = false;  // being shown while another window keeps the activation
+  // A modal window: the window that was active as it opened, which is active again when it closes.
+  std::string opened_from;
+  // While it is being shown: the window that keeps the activation, which it comes up behind;
+  // empty when it takes the activation itself.
+  std::string shown_behind;
   // The pointer over the window, as the layer follows it.
   struct Pointer {
     std::vector<int> hover;  // the control chain under it, outermost first
@@ -267,6 +271,11 @@ class Ui {
   // The press went elsewhere (the window lost the mouse capture): no click follows.
   void pointer_cancelled(std::string_view window);
 
+  // --- what the system did, from the backend ---
+  // The system made the window the active one, or took the activation from it (to another window
+  // of the program's or of another program's).
+  void system_activated(std::string_view window, bool active);
+
   // --- input, from the backend or from tests ---
   // A click at a point of the window's client area, as the backend reports it: it reaches the
   // topmost control there that takes clicks, if any.
@@ -317,8 +326,13 @@ class Ui {
   void close_now(const std::string& window);
   void dispatch(const std::string& handler, const Event& e);
   void show(WindowState& w, bool visible);
+  // Makes the window the active one and brings it to the front, if it can take input.
   void activate(WindowState& w);
-  void set_modal_disabled(const std::string& except, bool disabled);
+  // The loaded window that is active, if it may own what opens now (shown, taking input).
+  WindowState* active_window();
+  // Which windows take input: while a message box is open, only the window it belongs to (which the
+  // box keeps waiting itself); else, while a modal window is open, only the newest one.
+  void update_enabled();
   void set_hover(WindowState& w, std::vector<int> chain);
   void set_close_state(WindowState& w, bool hover, bool pressed);
   void repaint_control(WindowState& w, int i);
@@ -347,7 +361,8 @@ class Ui {
   Handle next_handle_ = 0x100;
   std::uint64_t next_generation_ = 1;
   Handle foreground_ = 0;
-  int modal_depth_ = 0;
+  // The windows the open message boxes belong to, innermost last ("" for a box of no window).
+  std::vector<std::string> box_owners_;
 
   // Hover tip state: the control under the mouse and when it entered.
   struct Hover {
@@ -374,6 +389,9 @@ class Backend {
   virtual void window_shown(WindowState& w) = 0;      // visible changed
   virtual void window_geometry(WindowState& w) = 0;   // x, y, width, height changed
   virtual void window_state(WindowState& w) = 0;      // topmost or enabled changed
+  // Make the window the active one and bring it to the front, however the platform honours that
+  // under the window managers we meet. What the system then did comes back through
+  // Ui::system_activated; the layer alone decides which window to ask for.
   virtual void window_activated(WindowState& w) = 0;
   virtual void control_changed(WindowState& w, ControlState& c, Prop p) = 0;
   // Part of a window looks different (a hover, a press, the close box): paint it again.
@@ -394,7 +412,10 @@ class Backend {
   virtual void run_until(const std::function<bool()>& done) = 0;
   virtual void process_events() = 0;
   virtual void wake() = 0;  // deferred work was queued
-  virtual int message_box(const std::string& text, unsigned flags, const std::string& title) = 0;
+  // The platform's box, modal: it belongs to `owner` (none: to no window), which it keeps waiting
+  // itself; the layer keeps the program's other windows waiting and hands the activation back.
+  virtual int message_box(const std::string& text, unsigned flags, const std::string& title,
+                          const WindowState* owner) = 0;
   virtual void shutdown() {}
 
  protected:

@@ -1,8 +1,9 @@
 #include "ui/ui.h"
 
 #include <algorithm>
-#include <new>
 #include <exception>
+#include <new>
+#include <utility>
 
 #include "ui/process.h"
 
@@ -162,12 +163,11 @@ void Ui::build(const std::string& name, const std::string& owner, bool modal) {
     w.controls.push_back(std::move(c));
   }
   scene::arrange(w);
+  if (modal)
+    if (const WindowState* from = active_window()) w.opened_from = from->tmpl->name;
   windows_.push_back(std::move(state));
   backend_.window_built(w);
-  if (modal) {
-    ++modal_depth_;
-    set_modal_disabled(name, true);
-  }
+  if (modal) update_enabled();
 
   const std::uint64_t generation = w.generation;
   auto still_here = [this, &name, generation]() -> WindowState* {
@@ -183,36 +183,40 @@ void Ui::build(const std::string& name, const std::string& owner, bool modal) {
     const bool show_after = st.visible ? *st.visible : t.visible;
     if (show_after && !s->closing) {
       // A window that became the foreground while this one was created (one its handler loaded or
-      // asked for) keeps the activation; this one shows without taking it.
+      // asked for) keeps the activation; this one shows behind it.
       WindowState* kept = nullptr;
       if (foreground_ != foreground_before && foreground_ != s->handle)
         if (WindowState* f = by_handle(foreground_).first; f && f->visible) kept = f;
-      s->show_inactive = kept != nullptr;
+      if (kept) s->shown_behind = kept->tmpl->name;
       show(*s, true);
-      s->show_inactive = false;
+      s->shown_behind.clear();
       if (!kept) activate(*s);
     }
   }
   if (modal) {
     backend_.run_until([&] { return still_here() == nullptr; });
-    --modal_depth_;
-    set_modal_disabled({}, false);
+    update_enabled();
   }
 }
 
-void Ui::set_modal_disabled(const std::string& except, bool disabled) {
-  // The newest open modal window is the only one that takes input.
-  std::string active_modal = except;
-  if (!disabled) {
+void Ui::update_enabled() {
+  std::optional<std::string> only;
+  if (!box_owners_.empty()) {
+    only = box_owners_.back();
+  } else {
     for (auto& w : windows_)
-      if (w->modal && !w->closing) active_modal = w->tmpl->name;
+      if (w->modal && !w->closing) only = w->tmpl->name;
   }
   for (auto& w : windows_) {
-    const bool enabled = active_modal.empty() || w->tmpl->name == active_modal;
-    if (w->enabled != enabled) {
-      w->enabled = enabled;
-      backend_.window_state(*w);
+    const bool enabled = !only || w->tmpl->name == *only;
+    if (w->enabled == enabled) continue;
+    w->enabled = enabled;
+    if (!enabled) {
+      // A press begun before the window had to wait clicks nothing when it is let go.
+      repaint_control(*w, std::exchange(w->pointer.pressed, -1));
+      if (w->pointer.close_pressed) set_close_state(*w, w->pointer.close_hover, false);
     }
+    backend_.window_state(*w);
   }
 }
 
@@ -251,14 +255,30 @@ void Ui::close_now(const std::string& name) {
   auto it = std::find_if(windows_.begin(), windows_.end(), [&](auto& w) { return w->tmpl->name == name; });
   if (it == windows_.end()) return;
   WindowState& w = **it;
+  w.closing = true;
   if (shown_tip_ && shown_tip_->window == name) hide_tip();
   if (hover_ && hover_->window == name) hover_.reset();
   update_tip_timer();
+  // A modal window gives the activation back to the window it was opened from, once it has gone
+  // (a window manager gives a window that is going away no focus), unless the user went to
+  // another window meanwhile.
+  std::string back;
+  std::uint64_t back_generation = 0;
+  if (w.modal) {
+    const WindowState* from = window(w.opened_from);
+    const WindowState* now = by_handle(foreground_).first;
+    if (from && (!now || now == &w || now == from)) {
+      back = from->tmpl->name;
+      back_generation = from->generation;
+    }
+  }
   if (foreground_ == w.handle) foreground_ = 0;
+  // The windows it kept waiting take input before it goes, so that the system, as it goes, gives
+  // the activation to one of them rather than to another program.
+  if (w.modal) update_enabled();
   backend_.window_closed(w);
-  const bool was_modal = w.modal;
-  windows_.erase(it);
-  if (was_modal && modal_depth_ > 0) set_modal_disabled({}, false);
+  windows_.erase(std::find_if(windows_.begin(), windows_.end(), [&](auto& p) { return p.get() == &w; }));
+  if (WindowState* b = window(back); b && b->generation == back_generation) activate(*b);
   backend_.wake();  // a loop waiting for this window to go checks again
 }
 
@@ -270,9 +290,23 @@ void Ui::show(WindowState& w, bool visible) {
 }
 
 void Ui::activate(WindowState& w) {
-  if (!w.visible) return;
+  if (!w.visible || !w.enabled || w.closing) return;
   foreground_ = w.handle;
   backend_.window_activated(w);
+}
+
+WindowState* Ui::active_window() {
+  WindowState* w = by_handle(foreground_).first;
+  return w && w->visible && w->enabled && !w->closing ? w : nullptr;
+}
+
+void Ui::system_activated(std::string_view window, bool active) {
+  const WindowState* w = this->window(window);
+  if (!w) return;
+  if (active)
+    foreground_ = w->handle;
+  else if (foreground_ == w->handle)
+    foreground_ = 0;
 }
 
 void Ui::dispatch(const std::string& handler, const Event& e) {
@@ -301,7 +335,24 @@ int mb::closed_answer(unsigned flags) {
 }
 
 int Ui::message_box(const std::string& text, unsigned flags, const std::string& title) {
-  const int answer = backend_.message_box(text, flags, title.empty() ? std::string("信息：") : title);
+  // The box belongs to the window active as it opens: it stays above that window and that window
+  // is active again when it goes. Every other window waits for it, as for a task-modal box.
+  WindowState* owner = active_window();
+  const std::string owner_name = owner ? owner->tmpl->name : std::string();
+  const std::uint64_t owner_generation = owner ? owner->generation : 0;
+  box_owners_.push_back(owner_name);
+  update_enabled();
+  int answer = mb::NO_ANSWER;
+  try {
+    answer = backend_.message_box(text, flags, title.empty() ? std::string("信息：") : title, owner);
+  } catch (...) {
+    box_owners_.pop_back();
+    update_enabled();
+    throw;
+  }
+  box_owners_.pop_back();
+  update_enabled();
+  if (WindowState* back = window(owner_name); back && back->generation == owner_generation) activate(*back);
   return answer == mb::NO_ANSWER ? mb::closed_answer(flags) : answer;
 }
 
@@ -342,7 +393,7 @@ std::string Ui::fatal_fault_text(const std::string& message, std::optional<int> 
 }
 
 void Ui::fatal_fault(const std::string& message, std::optional<int> error_number) {
-  backend_.message_box(fatal_fault_text(message, error_number), mb::OK | mb::ICON_ERROR, "错误");
+  backend_.message_box(fatal_fault_text(message, error_number), mb::OK | mb::ICON_ERROR, "错误", nullptr);
   run_end_routine(false);
   exit_hook_(-1);
   process::end_now(-1);

@@ -604,9 +604,6 @@ TEST_P(Desktop, ATipShowsAgainWhenThePointerLeftTheWindowFromAPictureAndComesBac
 }
 
 TEST_P(Desktop, ANoticeGivesTheActivationBackToTheWindowThatOpenedIt) {
-  if (GetParam().program == Program::Windows && GetParam().wm == Wm::Xfwm4)
-    GTEST_SKIP() << "known to fail: as the notice unmaps xfwm4 focuses another window of the program (the "
-                    "bar) after the program gave the activation back, and Wine activates what it focuses";
   ASSERT_TRUE(start());
   const XWindow bar = start_up();
   ASSERT_NE(bar, 0u);

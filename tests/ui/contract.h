@@ -9,10 +9,14 @@
 //   void move(window, x, y); void press(window, x, y); void release(window, x, y);
 //   void leave(window);                              // the pointer leaves the window
 //   bool drag_at(window, x, y);                      // a press there would move the window
-//   void answer_box(int answer);                     // the next message box: a button, or closed
-//                                                    // without one (mb::NO_ANSWER)
+//   void answer_box(int answer, std::function<void()> while_open = {});
+//                                                    // the next message box: a button, or closed
+//                                                    // without one (mb::NO_ANSWER), after while_open
+//                                                    // has run with the box on screen
+//   void activate(window);                           // the user makes the window the active one
 //   void type(window, text); std::string edit_text(window);  // the window's one edit box
 //   bool enabled(window), topmost(window), active(window), visible(window), tip_visible();
+//   bool in_front(window, other);                    // stacked above the other window
 //   bool shows_inactive();  // whether the platform under test can show a window without activating it
 // Points are in the window's client area.
 #include <gtest/gtest.h>
@@ -44,6 +48,10 @@ inline const char* const kModal = R"({"name": "Modal", "rect": [300, 300, 200, 1
 // the donation appeal at start-up.
 inline const char* const kTop = R"({"name": "Top", "rect": [800, 100, 200, 100], "start": "template",
   "border": "none", "topmost": true, "events": {"created": "open_fixed"}})";
+// Covered: the skin's close box (164, 5, 30 x 24), partly under a button.
+inline const char* const kCovered = R"({"name": "Covered", "rect": [500, 300, 200, 100], "start": "template",
+  "border": "none", "skin_close": true, "controls": [
+    {"name": "over", "kind": "button", "rect": [150, 0, 30, 20], "text": "×", "events": {"click": "clicked"}}]})";
 
 template <class D>
 class BackendContract : public ::testing::Test {
@@ -51,7 +59,7 @@ class BackendContract : public ::testing::Test {
   BackendContract() {
     d.attach(ui);
     test_support::throw_on_exit(ui);
-    for (const char* json : {kMain, kFixed, kModal, kTop}) ui.register_template(read(json));
+    for (const char* json : {kMain, kFixed, kModal, kTop, kCovered}) ui.register_template(read(json));
     ui.register_handler("clicked", [this](const ui::Event& e) { clicks.push_back(e.control); });
     ui.register_handler("open_fixed", [this](const ui::Event&) { ui.load_window("Fixed"); });
   }
@@ -61,6 +69,13 @@ class BackendContract : public ::testing::Test {
     ui.run_pending();
   }
   void settle() { d.spin_until([] { return false; }, 50); }
+  // Main and Fixed loaded, Main opened again: the active one.
+  bool main_active_beside_fixed() {
+    ui.load_window("Main");
+    ui.load_window("Fixed");
+    ui.load_window("Main");
+    return d.spin_until([&] { return d.active("Main"); }, 3000);
+  }
 
   D d;
   ui::Ui ui{d.backend()};
@@ -205,6 +220,94 @@ TYPED_TEST_P(BackendContract, TopMostFollowsTheLayerAndAWindowShownInactiveKeeps
   EXPECT_FALSE(d.topmost("Main"));
 }
 
+
+TYPED_TEST_P(BackendContract, OpeningAnOpenWindowAgainMakesItActiveAtTheFront) {
+  auto& d = this->d;
+  auto& ui = this->ui;
+  ui.load_window("Main");
+  ui.load_window("Fixed");
+  ASSERT_TRUE(d.active("Fixed"));
+  ASSERT_TRUE(ui.load_window("Main"));
+  EXPECT_TRUE(d.spin_until([&] { return d.active("Main"); }, 3000)) << "active";
+  EXPECT_TRUE(d.in_front("Main", "Fixed")) << "in front";
+  // What the system does is what the layer then knows: the user goes to the other window.
+  d.activate("Fixed");
+  EXPECT_TRUE(d.spin_until([&] { return ui.get_foreground_window() == ui.get_window_handle("Fixed"); }, 3000));
+  ui.load_window("Main");
+  EXPECT_TRUE(d.spin_until([&] { return d.active("Main"); }, 3000)) << "active once more";
+  EXPECT_EQ(ui.get_foreground_window(), ui.get_window_handle("Main"));
+}
+
+TYPED_TEST_P(BackendContract, AModalWindowGivesTheActivationBackToTheWindowItWasOpenedFrom) {
+  auto& d = this->d;
+  auto& ui = this->ui;
+  ASSERT_TRUE(this->main_active_beside_fixed());
+  bool modal_active = false, fixed_enabled = true;
+  d.later([&] {
+    modal_active = d.spin_until([&] { return d.active("Modal"); }, 3000);
+    fixed_enabled = d.enabled("Fixed");
+    d.escape("Modal");
+  });
+  ui.load_window("Modal", {}, true);
+  EXPECT_TRUE(modal_active);
+  EXPECT_FALSE(fixed_enabled);
+  EXPECT_TRUE(d.enabled("Main"));
+  EXPECT_TRUE(d.enabled("Fixed")) << "every window takes input again";
+  EXPECT_TRUE(d.spin_until([&] { return d.active("Main"); }, 3000)) << "the window it was opened from is active";
+  this->settle();
+  EXPECT_TRUE(d.active("Main")) << "and stays so";
+  EXPECT_TRUE(d.in_front("Main", "Fixed"));
+}
+
+TYPED_TEST_P(BackendContract, AMessageBoxKeepsTheOtherWindowsWaitingAndGivesTheActivationBack) {
+  auto& d = this->d;
+  auto& ui = this->ui;
+  ASSERT_TRUE(this->main_active_beside_fixed());
+  bool fixed_enabled = true;
+  d.answer_box(ui::mb::RESULT_OK, [&] { fixed_enabled = d.enabled("Fixed"); });
+  EXPECT_EQ(ui.message_box("消息"), ui::mb::RESULT_OK);
+  EXPECT_FALSE(fixed_enabled) << "the other windows wait for the box";
+  EXPECT_TRUE(d.enabled("Main"));
+  EXPECT_TRUE(d.enabled("Fixed")) << "and take input again";
+  EXPECT_TRUE(d.spin_until([&] { return d.active("Main"); }, 3000)) << "the window it belonged to is active";
+  this->settle();
+  EXPECT_TRUE(d.active("Main")) << "and stays so";
+}
+
+TYPED_TEST_P(BackendContract, APressBegunBeforeAModalWindowOpenedClicksNothingBehindIt) {
+  auto& d = this->d;
+  auto& ui = this->ui;
+  ui.load_window("Main");
+  d.move("Main", 30, 20);
+  d.press("Main", 30, 20);  // the button
+  d.later([&] {
+    d.release("Main", 30, 20);
+    d.escape("Modal");
+  });
+  ui.load_window("Modal", {}, true);
+  this->settle();
+  EXPECT_TRUE(this->clicks.empty()) << "the release reached a window that waits";
+  d.press("Main", 30, 20);
+  d.release("Main", 30, 20);
+  EXPECT_EQ(this->clicks, std::vector<std::string>{"ok"}) << "a new press clicks";
+}
+
+TYPED_TEST_P(BackendContract, TheCloseBoxTakesNoPressMeantForAControlDrawnOverIt) {
+  auto& d = this->d;
+  auto& ui = this->ui;
+  ui.load_window("Covered");
+  d.move("Covered", 170, 10);
+  d.press("Covered", 170, 10);
+  d.release("Covered", 170, 10);
+  this->settle();
+  EXPECT_EQ(this->clicks, std::vector<std::string>{"over"});
+  EXPECT_TRUE(ui.is_window_loaded("Covered"));
+  d.move("Covered", 188, 25);  // the close box where nothing lies over it
+  d.press("Covered", 188, 25);
+  d.release("Covered", 188, 25);
+  EXPECT_TRUE(d.spin_until([&] { return !ui.is_window_loaded("Covered"); }, 3000));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(BackendContract, AModalLoadDisablesTheOtherWindowsNativelyUntilItsWindowCloses,
                             EscClosesOnlyWhereTheTemplateSaysAndTheSystemClosesAnyWindow,
                             MessageBoxesAnswerWithTheButtonOrAsClosedWithoutOne,
@@ -212,6 +315,11 @@ REGISTER_TYPED_TEST_SUITE_P(BackendContract, AModalLoadDisablesTheOtherWindowsNa
                             AnEditBoxShowsTheLayersTextAndTellsItWhatIsTyped, ATipShowsAfterItsDelayAndGoesAfterItsTime,
                             ATipShowsAgainWhenThePointerComesBackToAPicture,
                             ADragStartsOnlyWhereTheLayerAllowsIt,
-                            TopMostFollowsTheLayerAndAWindowShownInactiveKeepsIt);
+                            TopMostFollowsTheLayerAndAWindowShownInactiveKeepsIt,
+                            OpeningAnOpenWindowAgainMakesItActiveAtTheFront,
+                            AModalWindowGivesTheActivationBackToTheWindowItWasOpenedFrom,
+                            AMessageBoxKeepsTheOtherWindowsWaitingAndGivesTheActivationBack,
+                            APressBegunBeforeAModalWindowOpenedClicksNothingBehindIt,
+                            TheCloseBoxTakesNoPressMeantForAControlDrawnOverIt);
 
 }  // namespace contract

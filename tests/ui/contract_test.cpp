@@ -27,13 +27,22 @@ class HeadlessDriver {
     ui_->pointer_cancelled(w);
     return drag;
   }
-  void answer_box(int answer) { backend_.answer_message_boxes({answer}); }
+  void answer_box(int answer, std::function<void()> while_open = {}) {
+    backend_.answer_message_boxes({answer});
+    backend_.on_message_box = [this, while_open](const ui::HeadlessBackend::MessageBox&) {
+      if (while_open) while_open();
+      backend_.on_message_box = nullptr;
+    };
+  }
+  void activate(const std::string& w) { ui_->system_activated(w, true); }
   void type(const std::string& w, const std::string& text) { ui_->user_typed(w, "entry", text); }
   std::string edit_text(const std::string& w) { return ui_->read_text(w, "entry"); }
   bool enabled(const std::string& w) { return ui_->window(w)->enabled; }
   bool topmost(const std::string& w) { return ui_->window(w)->topmost; }
   bool active(const std::string& w) { return ui_->get_foreground_window() == ui_->get_window_handle(w); }
   bool visible(const std::string& w) { return ui_->window(w)->visible; }
+  // This system stacks nothing but the active window at the front.
+  bool in_front(const std::string& w, const std::string&) { return active(w); }
   bool tip_visible() { return ui_->shown_tip().has_value(); }
   bool shows_inactive() { return true; }
 

@@ -241,6 +241,43 @@ TEST_F(Layer, FatalFaultsShowOneBoxAndEndWithMinusOneWithoutExitCallbacks) {
   EXPECT_EQ(ui::Ui::fatal_fault_text("m", 7), "运行时出错!\r\n\r\n错误代码：7\r\n\r\n错误信息：m\r\n");
 }
 
+// Which window is active when, decided here for every backend.
+TEST_F(Layer, TheActivationGoesBackOnlyWhereTheUserLeftIt) {
+  ui.load_window("A");
+  ui.load_window("B");
+  const ui::Handle a = ui.get_window_handle("A"), b = ui.get_window_handle("B");
+  // A box belongs to the window active as it opens, and while it is open the others wait.
+  ui.system_activated("A", true);
+  backend.on_message_box = [&](const auto&) { EXPECT_FALSE(ui.window("B")->enabled); };
+  ui.message_box("消息");
+  backend.on_message_box = nullptr;
+  EXPECT_EQ(backend.message_boxes.back().owner, "A");
+  EXPECT_EQ(ui.get_foreground_window(), a);
+  // Once the user has gone to another program, a box belongs to no window and activates none.
+  ui.system_activated("A", false);
+  ui.message_box("消息");
+  EXPECT_EQ(backend.message_boxes.back().owner, "");
+  EXPECT_EQ(ui.get_foreground_window(), 0u);
+  // A modal window opened from B gives B the activation back, unless the user went to another
+  // window of the program meanwhile.
+  struct Case {
+    const char* name;
+    const char* goes_to;  // where the user goes while the modal window is open, or nothing
+    ui::Handle active_after;
+  };
+  for (const Case& c : {Case{"stays", nullptr, b}, Case{"goes to A", "A", a}}) {
+    SCOPED_TRACE(c.name);
+    ui.load_window("B");
+    backend.script([&] {
+      if (c.goes_to) ui.system_activated(c.goes_to, true);
+      ui.press_escape("C");
+    });
+    ui.load_window("C", {}, true);
+    EXPECT_EQ(ui.get_foreground_window(), c.active_after);
+    EXPECT_TRUE(ui.window("A")->enabled && ui.window("B")->enabled);
+  }
+}
+
 TEST_F(Layer, WindowPropertiesOfAWindowNotLoadedAreNoError) {
   ui.write_property("A", Prop::Visible, 0);
   EXPECT_EQ(ui.read_property("A", Prop::Visible), 0);

@@ -11,7 +11,10 @@ namespace feedback::net {
 
 class CurlEngine : public HttpEngine {
  public:
-  explicit CurlEngine(std::string library = "libcurl.so.4") : library_(std::move(library)) {}
+  // `roots`: certificates (PEM) trusted in place of the system's. Only tests give them, so the
+  // contract can reach the checks a trusted certificate passes through; the program never does.
+  explicit CurlEngine(std::string library = "libcurl.so.4", std::string roots = {})
+      : library_(std::move(library)), roots_(std::move(roots)) {}
 
   bool available(std::string& why) override;
   Reply exchange(const Exchange& exchange) override;
@@ -21,6 +24,7 @@ class CurlEngine : public HttpEngine {
  private:
   struct Api;
   std::string library_;
+  std::string roots_;
   const Api* api_ = nullptr;
   std::string load_error_;
 };

@@ -158,6 +158,18 @@ Reply CurlEngine::exchange(const Exchange& ex) {
   api.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   api.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   api.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!roots_.empty()) {
+    // Roots given replace the system's; a libcurl that cannot take them makes no exchange rather
+    // than trust the system's instead.
+    curl_blob roots{const_cast<char*>(roots_.data()), roots_.size(), CURL_BLOB_NOCOPY};
+    if (api.easy_setopt(e, CURLOPT_CAINFO_BLOB, &roots) != CURLE_OK ||
+        api.easy_setopt(e, CURLOPT_CAPATH, static_cast<char*>(nullptr)) != CURLE_OK) {
+      Reply reply;
+      reply.failure = Failure::Certificates;
+      reply.error = "libcurl did not take the roots given";
+      return reply;
+    }
+  }
   // The bytes as they came: framing and codings are taken off by the reader.
   api.easy_setopt(e, CURLOPT_HTTP_TRANSFER_DECODING, 0L);
   api.easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);

@@ -74,15 +74,18 @@ TransferPlan plan_transfer(std::string_view head, std::string_view verb) {
   if (!codings.empty()) {
     const bool chunked_last = iequals(codings.back(), "chunked");
     if (chunked_last) codings.pop_back();
-    for (const std::string& c : codings)
-      if (iequals(c, "chunked")) plan.readable = false;  // framing that is not the last coding
+    for (const std::string& c : codings) {
+      if (!iequals(c, "chunked")) continue;
+      plan.readable = false;  // framing that is not the last coding
+      if (chunked_last) plan.framing_valid = false;  // chunked twice: no sender may, and no reading is sound
+    }
     plan.framing = chunked_last ? TransferPlan::Framing::Chunked : TransferPlan::Framing::Close;
     plan.codings = std::move(codings);
     if (plan.readable && !CodingStack::make(plan.codings)) plan.readable = false;
     return plan;
   }
   if (length_unusable) {
-    plan.length_valid = false;
+    plan.framing_valid = false;
   } else if (length) {
     plan.framing = TransferPlan::Framing::Length;
     plan.length = *length;
@@ -92,7 +95,7 @@ TransferPlan plan_transfer(std::string_view head, std::string_view verb) {
 
 BodyDecoder::BodyDecoder(const TransferPlan& plan, std::size_t body_limit, std::size_t trailer_limit)
     : plan_(plan), body_limit_(body_limit), trailer_limit_(trailer_limit) {
-  if (!plan_.readable || !plan_.length_valid) {
+  if (!plan_.readable || !plan_.framing_valid) {
     state_ = State::Failed;
     cut_ = true;
     return;

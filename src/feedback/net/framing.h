@@ -18,15 +18,16 @@ struct TransferPlan {
   unsigned long long length = 0;      // Framing::Length
   std::vector<std::string> codings;   // applied by the server, in order; without chunked and identity
   bool readable = true;               // false: a coding nobody can take off, or chunked not last
-  // False when, with no Transfer-Encoding, a Content-Length is no decimal count (a sign, a letter)
-  // or two disagree: no one can tell where the body ends, so the response is none to read.
-  bool length_valid = true;
+  // False when no one can tell where the body ends, or the framing is one no server may send: with
+  // no Transfer-Encoding, a Content-Length that is no decimal count (a sign, a letter) or two that
+  // disagree; chunked applied more than once. The response is then none to read.
+  bool framing_valid = true;
 };
 
 // From the final response's head and the verb that asked for it: no body for HEAD, 1xx, 204 and
 // 304; Transfer-Encoding (its codings split at commas, trimmed, ASCII case folded) wins over
-// Content-Length; chunked framing counts only as the last coding; Content-Length lines that repeat
-// one count are one.
+// Content-Length; chunked framing counts only as the last coding, and only once; Content-Length
+// lines that repeat one count are one.
 TransferPlan plan_transfer(std::string_view head, std::string_view verb);
 
 class BodyDecoder {

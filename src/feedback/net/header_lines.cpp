@@ -49,14 +49,15 @@ bool names_header(std::string_view line, std::string_view name) {
 }
 
 std::optional<int> status_code(std::string_view head) {
-  if (!head.starts_with("HTTP/")) return std::nullopt;
-  const std::size_t space = head.find(' ');
-  if (space == std::string_view::npos || head.size() < space + 4) return std::nullopt;
-  const std::string_view code = head.substr(space + 1, 3);
-  if (!std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  if (head.size() > space + 4 && head[space + 4] != ' ' && head[space + 4] != '\r' && head[space + 4] != '\n')
+  std::string_view line = head.substr(0, std::min(head.find('\n'), head.size()));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  auto digit = [&line](std::size_t at) { return line[at] >= '0' && line[at] <= '9'; };
+  // "HTTP/1.x nnn", then the line's end or a space and the reason: the status text is read from a
+  // fixed column, so nothing else may pass for a status line.
+  if (line.size() < 12 || !line.starts_with("HTTP/1.") || !digit(7) || line[8] != ' ' || !digit(9) || !digit(10) ||
+      !digit(11) || (line.size() > 12 && line[12] != ' '))
     return std::nullopt;
-  return (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
+  return (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
 }
 
 std::vector<HeaderField> header_fields(std::string_view head) {

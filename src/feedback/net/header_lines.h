@@ -16,7 +16,8 @@ std::optional<std::vector<std::string>> request_header_lines(std::string_view bl
 // colon.
 bool names_header(std::string_view line, std::string_view name);
 
-// The status code of a head's status line ("HTTP/x.y nnn ..."), or nothing.
+// The status code of a head's first line when it is a status line: "HTTP/1.", one digit, a space,
+// three digits, then the line's end or a space and the reason. Nothing for any other line.
 std::optional<int> status_code(std::string_view head);
 
 struct HeaderField {

@@ -8,11 +8,16 @@ ReplyReader::ReplyReader(const Exchange& exchange)
     : header_limit_(exchange.max_header_bytes), body_limit_(exchange.max_body_bytes), verb_(exchange.verb) {}
 
 bool ReplyReader::head_line(std::string_view line) {
-  if (past_limit_ || refused_ || decoder_) return !past_limit_ && !refused_;
+  if (past_limit_ || refusal_ || decoder_) return !past_limit_ && !refusal_;
   if (line.ends_with('\n')) line.remove_suffix(1);
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (!in_head_) {
     if (line.empty()) return true;  // stray line ends between responses
+    // A head begins with a status line; a reply that begins with anything else is none.
+    if (!status_code(line)) {
+      refusal_ = "a first line that is no status line";
+      return false;
+    }
     head_.clear();
     in_head_ = true;
   }
@@ -31,8 +36,8 @@ bool ReplyReader::head_line(std::string_view line) {
   if (status >= 100 && status < 200) return true;  // an interim response: the final one follows
   status_ = status;
   const TransferPlan plan = plan_transfer(head_, verb_);
-  if (!plan.length_valid) {  // no one can tell where its body ends: no response to read
-    refused_ = true;
+  if (!plan.framing_valid) {  // framing no one can read soundly: no response to read
+    refusal_ = "framing no server may send (Content-Length lines that are no count or disagree, chunked twice)";
     return false;
   }
   const std::size_t used = head_.size() + 2;
@@ -74,9 +79,9 @@ void ReplyReader::end(bool cleanly) {
 Reply ReplyReader::take(Failure failure_without_head) {
   Reply reply;
   if (!decoder_ || past_limit_ || decoder_->trailers_over_limit()) {
-    reply.failure = decoder_ || past_limit_ || refused_ ? Failure::Receive : failure_without_head;
+    reply.failure = decoder_ || past_limit_ || refusal_ ? Failure::Receive : failure_without_head;
     if (past_limit_ || (decoder_ && decoder_->trailers_over_limit())) reply.error = "header block past its limit";
-    if (refused_) reply.error = "Content-Length lines that are no count or disagree";
+    if (refusal_) reply.error = refusal_;
     return reply;
   }
   if (!ended_) end(false);

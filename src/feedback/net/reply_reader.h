@@ -18,9 +18,10 @@ class ReplyReader {
   explicit ReplyReader(const Exchange& exchange);
 
   // One header line as the library hands it, its line end (CRLF or LF) optional; an empty line
-  // ends the head. A line starting "HTTP/" before any head began starts one. False when the head
-  // would pass the header limit, or its Content-Length lines are no count or disagree: the engine
-  // stops the exchange, and the reply says Receive.
+  // ends the head. The first line of each head must be a status line (status_code in
+  // header_lines.h), whatever the library let through. False when it is not, when the head would
+  // pass the header limit, or when its framing is one no server may send (framing_valid in
+  // framing.h): the engine stops the exchange, and the reply says Receive.
   bool head_line(std::string_view line);
   // A whole block of lines at once (a library that gives the head in one piece).
   bool head_block(std::string_view block);
@@ -46,7 +47,7 @@ class ReplyReader {
   std::string head_;
   bool in_head_ = false;
   bool past_limit_ = false;
-  bool refused_ = false;  // a head whose body's end no one can tell
+  const char* refusal_ = nullptr;  // why a head is none to read: no status line, no body's end
   bool ended_cleanly_ = false, ended_ = false;
   int status_ = 0;
   std::optional<BodyDecoder> decoder_;

@@ -13,7 +13,8 @@
 // - a lone chunked framing is taken off by WinHTTP itself: its trailers are dropped (so they never
 //   pass the header limit either), and its chunk sizes are read as WinHTTP reads them (2^64 + 5 as
 //   5, "0x5" and "-5" as 5);
-// - a reply that begins with 100 Continue fails inside WinHTTP, with nothing of it to read;
+// - a reply that begins with 100 Continue fails inside WinHTTP, with nothing of it to read, and so
+//   does a status line with no space after its code ("HTTP/1.1 200", 12152);
 // - the head is handed out only once it is whole, so a head past its limit is cut only as soon as
 //   the watchdog can tell: when its lines pile up on the socket, or when the process has grown by
 //   far more than a head within the limit makes it grow; until then WinHTTP holds what came;

@@ -292,7 +292,10 @@ Reply WinHttpEngine::exchange(const Exchange& ex) {
   // Only a head that arrived whole is a response. WinHTTP hands on one cut short, or cut at a
   // zero byte, without the blank line at its end.
   const std::string block = wire_bytes(text);
-  if (!block.ends_with("\r\n\r\n") || !reader.head_block(block)) return no_head("the head is not whole");
+  if (!block.ends_with("\r\n\r\n")) return no_head("the head is not whole");
+  // WinHTTP (as Wine has it) takes "FOO 200 OK" for a status line: the reader holds the head to
+  // the rule of both platforms.
+  if (!reader.head_block(block)) return reader.take(Failure::Receive);
   // WinHTTP takes the chunked framing off itself when its Transfer-Encoding, as it keeps it, is
   // just that.
   wchar_t coding[9] = {};

@@ -15,8 +15,9 @@ void HeadlessBackend::run_until(const std::function<bool()>& done) {
   }
 }
 
-int HeadlessBackend::message_box(const std::string& text, unsigned flags, const std::string& title) {
-  message_boxes.push_back({text, title, flags});
+int HeadlessBackend::message_box(const std::string& text, unsigned flags, const std::string& title,
+                                 const WindowState* owner) {
+  message_boxes.push_back({text, title, flags, owner ? owner->tmpl->name : std::string()});
   if (on_message_box) on_message_box(message_boxes.back());
   if (answers_.empty()) return mb::RESULT_OK;
   const int a = answers_.front();

@@ -16,6 +16,7 @@ class HeadlessBackend : public Backend {
   struct MessageBox {
     std::string text, title;
     unsigned flags = 0;
+    std::string owner;  // the window it belongs to, empty for none
   };
 
   int screen_width() const override { return 1920; }
@@ -27,7 +28,8 @@ class HeadlessBackend : public Backend {
   void window_shown(WindowState&) override {}
   void window_geometry(WindowState&) override {}
   void window_state(WindowState&) override {}
-  void window_activated(WindowState&) override {}
+  // The system does as it is asked, at once.
+  void window_activated(WindowState& w) override { ui_->system_activated(w.tmpl->name, true); }
   void control_changed(WindowState&, ControlState&, Prop p) override {
     if (p == Prop::Picture) ++pictures_written;
   }
@@ -39,7 +41,8 @@ class HeadlessBackend : public Backend {
   void run_until(const std::function<bool()>& done) override;
   void process_events() override {}
   void wake() override {}
-  int message_box(const std::string& text, unsigned flags, const std::string& title) override;
+  int message_box(const std::string& text, unsigned flags, const std::string& title,
+                  const WindowState* owner) override;
 
   // What the user does next when a loop waits; steps run in order, one per idle turn.
   void script(std::function<void()> step) { script_.push_back(std::move(step)); }

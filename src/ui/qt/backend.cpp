@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -90,7 +89,7 @@ void QtBackend::window_shown(WindowState& w) {
   QtWindow* window = native(w);
   if (!window) return;
   // Shown beside the window that keeps the activation: no window manager gives it the focus.
-  window->setAttribute(Qt::WA_ShowWithoutActivating, w.show_inactive);
+  window->setAttribute(Qt::WA_ShowWithoutActivating, !w.shown_behind.empty());
   window->sync_shown(w);
 }
 
@@ -177,7 +176,7 @@ void QtBackend::wake() {
 
 void QtBackend::process_events() { QCoreApplication::processEvents(); }
 
-int QtBackend::message_box(const std::string& text, unsigned flags, const std::string& title) {
+int QtBackend::message_box(const std::string& text, unsigned flags, const std::string& title, const WindowState*) {
   QMessageBox box;
   box.setWindowTitle(qt::text(title));
   box.setText(qt::text(text));
@@ -220,12 +219,8 @@ int QtBackend::message_box(const std::string& text, unsigned flags, const std::s
     box.setEscapeButton(QMessageBox::Cancel);
   else if (choices.size() == 1)
     box.setEscapeButton(QMessageBox::Ok);
-  // The box is task-modal and has no owner; when it goes, the window that was active before it is
-  // active again, so the user's next click and typing reach that window (no window manager does
-  // this for us when there is none).
-  const QPointer<QWidget> before = QApplication::activeWindow();
+  // Application-modal and on top of every window, centred on the screen as the platform's own box.
   box.exec();
-  if (before && before->isVisible() && before->isEnabled()) before->activateWindow();
   QAbstractButton* clicked = box.clickedButton();
   const QMessageBox::StandardButton which = clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
   for (const Choice& c : choices)

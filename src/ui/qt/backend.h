@@ -49,7 +49,8 @@ class QtBackend : public Backend {
   void run_until(const std::function<bool()>& done) override;
   void process_events() override;
   void wake() override;
-  int message_box(const std::string& text, unsigned flags, const std::string& title) override;
+  int message_box(const std::string& text, unsigned flags, const std::string& title,
+                  const WindowState* owner) override;
   void shutdown() override;
 
   // The native widgets, for tools and tests (nullptr when not loaded).

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "ui/edit_capacity.h"
 #include "ui/qt/qt_paint.h"
 #include "ui/qt/backend.h"
 #include "ui/qt/x11.h"
@@ -37,10 +38,7 @@ QtWindow::QtWindow(QtBackend& backend, WindowState& w, QWidget* owner)
   setWindowTitle(t.caption.empty() ? QStringLiteral("青梧棋鉴") : text(t.caption));
   if (!t.icon_path.empty()) setWindowIcon(backend_.pictures().icon(t.icon_path));
   setMouseTracking(true);
-  if (w.modal) {
-    setWindowModality(Qt::ApplicationModal);
-    opened_from_ = QApplication::activeWindow();
-  }
+  if (w.modal) setWindowModality(Qt::ApplicationModal);
   build_controls(w);
   update_masks();
   sync_geometry(w);
@@ -123,18 +121,22 @@ QWidget* QtWindow::make_control(const ControlTemplate& t, std::size_t index, Con
                   " QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
                   " QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
                   .arg(qcolor(e.scroll_handle).name());
+    // What goes past the box's capacity is cut from what was just put in, before the caret, in
+    // whole characters (the layer's rule), as the Windows box cuts it: where the cut starts.
+    const auto overflow = [](const QString& text, int caret) {
+      const std::u16string_view units(QStringView(text).utf16(), static_cast<std::size_t>(text.size()));
+      return static_cast<int>(overflow_start(units, static_cast<std::size_t>(caret), kEditBoxCapacity));
+    };
     if (multiline) {
       auto* e = new QPlainTextEdit(this);
       e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
       e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       e->setTabChangesFocus(true);  // Tab moves to the next box, as from a line box
-      QObject::connect(e, &QPlainTextEdit::textChanged, this, [this, &control, e] {
-        // What goes past the box's capacity is cut from what was just put in, before the caret, as
-        // a line box (and the Windows box) cuts a paste.
-        if (const int excess = static_cast<int>(e->toPlainText().size()) - kEditBoxCapacity; excess > 0 && !syncing_) {
-          QTextCursor c = e->textCursor();
-          c.setPosition(std::max(0, c.position() - excess), QTextCursor::KeepAnchor);
-          if (c.hasSelection()) return c.removeSelectedText();  // changes the text again
+      QObject::connect(e, &QPlainTextEdit::textChanged, this, [this, &control, e, overflow] {
+        QTextCursor c = e->textCursor();
+        if (const int from = overflow(e->toPlainText(), c.position()); from < c.position() && !syncing_) {
+          c.setPosition(from, QTextCursor::KeepAnchor);
+          return c.removeSelectedText();  // changes the text again
         }
         typed(control, e->toPlainText());
       });
@@ -143,9 +145,15 @@ QWidget* QtWindow::make_control(const ControlTemplate& t, std::size_t index, Con
       watched_.insert(e->viewport(), &control);
       widget = e;
     } else {
+      // No maximum length of Qt's: it cuts between the halves of a pair.
       auto* e = new QLineEdit(this);
-      e->setMaxLength(kEditBoxCapacity);
-      QObject::connect(e, &QLineEdit::textEdited, this, [this, &control](const QString& s) { typed(control, s); });
+      QObject::connect(e, &QLineEdit::textEdited, this, [this, &control, e, overflow](const QString& s) {
+        if (const int caret = e->cursorPosition(), from = overflow(s, caret); from < caret) {
+          e->setSelection(from, caret - from);
+          return e->del();  // edits the text again
+        }
+        typed(control, s);
+      });
       widget = e;
     }
     widget->setFont(qt::font(t.font, look::font_units(t.kind)));
@@ -298,9 +306,6 @@ void QtWindow::sync_state(const WindowState& w) {
 void QtWindow::close_now() {
   live_ = false;
   hide();
-  // A modal window gives the activation back to the window it was opened from, as the platform's
-  // modal windows do (no window manager does this for us when there is none).
-  if (opened_from_ && opened_from_->isVisible()) opened_from_->activateWindow();
   deleteLater();
 }
 
@@ -394,6 +399,12 @@ void QtWindow::closeEvent(QCloseEvent* e) {
   // whether and when the window goes.
   e->ignore();
   if (Ui* u = ui()) u->system_close(name_);
+}
+
+void QtWindow::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::ActivationChange)
+    if (Ui* u = ui()) u->system_activated(name_, isActiveWindow());
+  QWidget::changeEvent(e);
 }
 
 void QtWindow::showEvent(QShowEvent*) {

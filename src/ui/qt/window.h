@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPoint>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -76,6 +75,7 @@ class QtWindow : public QWidget, public NativeWindow {
   void leaveEvent(QEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
   void closeEvent(QCloseEvent*) override;
+  void changeEvent(QEvent* e) override;
   void showEvent(QShowEvent*) override;
   void moveEvent(QMoveEvent*) override;
   void resizeEvent(QResizeEvent*) override;
@@ -114,7 +114,6 @@ class QtWindow : public QWidget, public NativeWindow {
   QSize frame_extra_{0, 0};             // frame around the client area when the geometry was applied
   std::optional<QPoint> drag_from_;     // pressed here (screen) where a drag may start
   std::optional<QPoint> drag_offset_;   // manual drag in progress: cursor - window position
-  QPointer<QWidget> opened_from_;       // a modal window: the window that was active when it opened
 };
 
 }  // namespace ui::qt

@@ -12,8 +12,7 @@ namespace ui::win32 {
 
 namespace {
 
-constexpr UINT kWake = WM_APP + 1;      // the layer has deferred work
-constexpr UINT kActivate = WM_APP + 2;  // wParam: a window to activate
+constexpr UINT kWake = WM_APP + 1;  // the layer has deferred work
 constexpr UINT_PTR kTipTimer = 1;
 constexpr wchar_t kMessagesClass[] = L"QingwuMessages";
 
@@ -127,10 +126,8 @@ void Win32Backend::window_state(WindowState& w) {
 void Win32Backend::window_activated(WindowState& w) {
   Win32Window* window = native(w);
   if (!window || !IsWindowVisible(window->hwnd())) return;
-  SetForegroundWindow(window->hwnd());
+  window->come_forward();
 }
-
-void Win32Backend::activate_later(HWND window) { PostMessageW(messages_, kActivate, reinterpret_cast<WPARAM>(window), 0); }
 
 void Win32Backend::control_changed(WindowState& w, ControlState& c, Prop p) {
   if (Win32Window* window = native(w)) window->sync_control(c, p);
@@ -166,11 +163,6 @@ LRESULT CALLBACK Win32Backend::messages_proc(HWND h, UINT msg, WPARAM wp, LPARAM
       self->pending_posted_ = false;
       self->ui_->run_pending();
       return 0;
-    case kActivate: {
-      const HWND window = reinterpret_cast<HWND>(wp);
-      if (IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window)) SetForegroundWindow(window);
-      return 0;
-    }
     case WM_TIMER:
       if (wp != kTipTimer) break;
       KillTimer(h, kTipTimer);  // one tick: the layer arms the next
@@ -224,32 +216,14 @@ void Win32Backend::wake() {
   PostMessageW(messages_, kWake, 0, 0);
 }
 
-int Win32Backend::message_box(const std::string& text, unsigned flags, const std::string& title) {
+int Win32Backend::message_box(const std::string& text, unsigned flags, const std::string& title,
+                              const WindowState* owner) {
   // The system's own box, its buttons in the user's language, above the program's always-on-top
-  // windows. It belongs to the window that is active as it opens: owned by it, the box stays above
-  // it whatever the window manager raises, and that window is active again when the box goes.
-  // Every other window of the program waits for it too, as for a task-modal box.
-  const HWND before = GetActiveWindow();
-  struct Waiting {
-    HWND owner;
-    std::vector<HWND> windows;
-  } waiting{before, {}};
-  if (before) {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM lp) -> BOOL {
-          auto* w = reinterpret_cast<Waiting*>(lp);
-          if (h != w->owner && IsWindowVisible(h) && IsWindowEnabled(h)) w->windows.push_back(h);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&waiting));
-    for (HWND h : waiting.windows) EnableWindow(h, FALSE);
-  }
+  // windows. Owned by its window, it stays above it whatever the window manager raises, keeps it
+  // waiting and gives it the activation back as it goes.
+  const HWND before = owner && owner->native ? native(*owner)->hwnd() : nullptr;
   const int id = MessageBoxW(before, wide(text).c_str(), wide(title).c_str(),
                              (flags & 0xFF) | (before ? MB_APPLMODAL : MB_TASKMODAL) | MB_TOPMOST | MB_SETFOREGROUND);
-  for (HWND h : waiting.windows)
-    if (IsWindow(h)) EnableWindow(h, TRUE);
-  if (before && IsWindow(before) && IsWindowVisible(before) && IsWindowEnabled(before)) SetForegroundWindow(before);
   // IDOK .. IDNO are 1 .. 7; the layer counts its results from 0 in the same order. A box without
   // a Cancel button that was closed says IDCANCEL: that is no answer, which the layer gives.
   if (id == IDCANCEL && mb::closed_answer(flags) != mb::RESULT_CANCEL) return mb::NO_ANSWER;

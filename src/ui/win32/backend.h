@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/ui.h"
@@ -46,7 +47,8 @@ class Win32Backend : public Backend {
   void run_until(const std::function<bool()>& done) override;
   void process_events() override;
   void wake() override;
-  int message_box(const std::string& text, unsigned flags, const std::string& title) override;
+  int message_box(const std::string& text, unsigned flags, const std::string& title,
+                  const WindowState* owner) override;
   void shutdown() override;
 
   // The native window of a loaded window (nullptr when not loaded or not made yet).
@@ -56,10 +58,10 @@ class Win32Backend : public Backend {
   // A template's window icon at one size (made once, kept with the process).
   HICON window_icon(const std::string& path, int pixels);
   Ui* ui() const { return ui_; }
+  // The active window went away: whether that happened since last asked.
+  void active_gone() { active_gone_ = true; }
+  bool take_active_gone() { return std::exchange(active_gone_, false); }
   PictureCache& pictures() { return pictures_; }
-  // Activates a window once the message it is handling has returned and the layer has settled
-  // (a modal window that closed gives the activation back to the window it was opened from).
-  void activate_later(HWND window);
 
  private:
   static LRESULT CALLBACK messages_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
@@ -68,13 +70,14 @@ class Win32Backend : public Backend {
 
   HINSTANCE instance_;
   std::string exe_icon_;
-  HWND messages_ = nullptr;  // a message-only window: wake-ups, the tip's tick, late activation
+  HWND messages_ = nullptr;  // a message-only window: wake-ups and the tip's tick
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::vector<std::unique_ptr<Win32Window>> windows_;  // alive
   std::vector<std::unique_ptr<Win32Window>> dead_;     // destroyed, freed when no call of theirs runs
   std::unique_ptr<TipWindow> tip_;
   PictureCache pictures_;
   bool pending_posted_ = false;
+  bool active_gone_ = false;
   bool ended_ = false;
   bool started_ = false;
   std::string start_window_;  // until it has shown

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/edit_capacity.h"
 #include "ui/win32/backend.h"
 
 namespace ui::win32 {
@@ -26,6 +27,11 @@ void raise_over(HWND upper, HWND lower) {
   constexpr UINT kRestack = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
   SetWindowPos(upper, lower, 0, 0, 0, 0, kRestack);
   SetWindowPos(upper, HWND_TOP, 0, 0, 0, 0, kRestack);
+}
+
+bool under_wine() {
+  static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
 }
 
 // Where an edit box's text starts inside its edge and padding: a line box keeps 2 pixels more at
@@ -54,7 +60,6 @@ Win32Window::Win32Window(Win32Backend& backend, WindowState& w, HWND owner)
       movable_(w.tmpl->movable),
       skin_title_(display_text(w.tmpl->skin_title)),
       owner_(owner) {
-  if (w.modal) opened_from_ = GetActiveWindow();
   build_controls(w);
 }
 
@@ -126,7 +131,9 @@ void Win32Window::make_edits() {
     SendMessageW(c.edit, WM_SETFONT, (WPARAM)font(c.tmpl->font, look::font_units(c.tmpl->kind)), FALSE);
     const int margin = e.pad_x + (e.multiline ? 0 : kLineMargin);
     SendMessageW(c.edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
-    SendMessageW(c.edit, EM_SETLIMITTEXT, kEditBoxCapacity, 0);
+    // One unit past the capacity: a surrogate pair across the bound comes in whole, and the cut
+    // after it (cut_to_capacity) drops it whole, where the box's own limit would part it.
+    SendMessageW(c.edit, EM_SETLIMITTEXT, kEditBoxCapacity + 1, 0);
     SetWindowLongPtrW(c.edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     WNDPROC old = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(c.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Window::edit_window_proc)));
@@ -196,6 +203,20 @@ void Win32Window::typed(Control& c) {
   u->user_typed(name_, c.tmpl->name, utf8(text));
 }
 
+bool Win32Window::cut_to_capacity(Control& c) {
+  const int n = GetWindowTextLengthW(c.edit);
+  if (syncing_ || n <= kEditBoxCapacity) return false;
+  std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(c.edit, text.data(), n + 1)));
+  DWORD caret = 0;
+  SendMessageW(c.edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+  const std::size_t from = overflow_start(std::u16string(text.begin(), text.end()), caret, kEditBoxCapacity);
+  if (from >= caret) return false;
+  SendMessageW(c.edit, EM_SETSEL, from, caret);
+  SendMessageW(c.edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));  // changes the text again
+  return true;
+}
+
 void Win32Window::invalidate(const Rect& area) {
   if (!hwnd_ || area.empty()) return;
   const RECT r = rect(area);
@@ -260,8 +281,8 @@ void Win32Window::sync_shown(const WindowState& w) {
   if (w.visible) {
     if (!realize()) return;
     sync_geometry(w);
-    const HWND active = w.show_inactive ? GetActiveWindow() : nullptr;
-    if (!w.show_inactive) {
+    const HWND active = w.shown_behind.empty() ? nullptr : backend_.hwnd(w.shown_behind);
+    if (w.shown_behind.empty()) {
       ShowWindow(hwnd_, SW_SHOW);
     } else if (active && active != hwnd_) {
       // Another window keeps the activation: this one comes up just behind it, not over it. Behind
@@ -278,15 +299,30 @@ void Win32Window::sync_shown(const WindowState& w) {
   }
 }
 
+void Win32Window::come_forward() {
+  if (!hwnd_) return;
+  // Held active by the system, unless the active window has just gone: then the window manager
+  // is still to choose the window that gets the focus.
+  const bool gone = backend_.take_active_gone();
+  const bool held = GetForegroundWindow() == hwnd_ && !gone;
+  SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(hwnd_);
+  // Under Wine the window manager alone moves the X focus, and it gives it to a window as the
+  // window maps: asking for the activation changes only Wine's own idea of it, and the window
+  // manager's choice soon takes it back. A window not already held active is mapped anew.
+  if (!held && under_wine()) {
+    ShowWindow(hwnd_, SW_HIDE);
+    ShowWindow(hwnd_, SW_SHOW);
+  }
+}
+
 void Win32Window::close_now() {
   live_ = false;
   if (hwnd_) {
     if (GetCapture() == hwnd_) ReleaseCapture();
+    if (GetActiveWindow() == hwnd_) backend_.active_gone();
     ShowWindow(hwnd_, SW_HIDE);
   }
-  // A modal window gives the activation back to the window it was opened from, as the system's
-  // own modal windows do.
-  if (opened_from_) backend_.activate_later(opened_from_);
   for (Control& c : controls_) c.picture.reset();
   backend_.pictures().release_unheld();
   if (hwnd_) {
@@ -544,6 +580,7 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_MOVE: report_position(); break;
     case WM_ACTIVATE:
+      if (Ui* u = ui()) u->system_activated(name_, LOWORD(wp) != WA_INACTIVE);
       if (LOWORD(wp) != WA_INACTIVE) keep_active_ = nullptr;  // it has the activation now
       if (LOWORD(wp) == WA_INACTIVE) {
         const HWND f = GetFocus();
@@ -562,7 +599,9 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (c.edit != from || !from) continue;
         const Rect box = visible_rect(static_cast<std::size_t>(&c - controls_.data()));
         switch (HIWORD(wp)) {
-          case EN_CHANGE: typed(c); break;
+          case EN_CHANGE:
+            if (!cut_to_capacity(c)) typed(c);
+            break;
           case EN_SETFOCUS:
             invalidate(box);
             if (!refocusing_)

@@ -37,6 +37,8 @@ class Win32Window : public NativeWindow {
   void sync_shown(const WindowState& w);
   void sync_control(const ControlState& c, Prop p);
   void invalidate(const Rect& area);
+  // The active window, at the front.
+  void come_forward();
   // Off screen at once and silent; the native window is destroyed.
   void close_now();
 
@@ -65,6 +67,8 @@ class Win32Window : public NativeWindow {
   void place_edit(Control& c);
   void set_edit_text(Control& c, const std::string& text);
   void typed(Control& c);
+  // Cuts what the user put in past the box's capacity, in whole characters; false: nothing to cut.
+  bool cut_to_capacity(Control& c);
 
   void pointer_at(std::optional<POINT> client);  // nothing: it left the window
   void pointer_leaving();
@@ -87,7 +91,6 @@ class Win32Window : public NativeWindow {
   bool refocusing_ = false;  // focus given back on activation: not the user entering the box
   bool releasing_ = false;  // letting the mouse capture go at a release: not a lost press
   int busy_ = 0;           // calls of the window procedure on the stack
-  HWND opened_from_ = nullptr;  // a modal window: the window that was active when it opened
   HWND keep_active_ = nullptr;  // the window this one was shown behind, which keeps the activation
 };
 

@@ -74,13 +74,17 @@ TEST(Framing, Plans) {
   }
 }
 
-// A body whose end no one can tell: the response is none to read.
-TEST(Framing, ContentLengthsThatAreNoCountOrDisagree) {
+// A body whose end no one can tell, or framed as no server may frame it: the response is none to
+// read, and the reader says so as soon as the head is in.
+TEST(Framing, FramingNoServerMaySend) {
   for (const char* head : {"HTTP/1.1 200 OK\r\nContent-Length: 5x\r\n", "HTTP/1.1 200 OK\r\nContent-Length: +2\r\n",
                            "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n",
-                           "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 5\r\n"}) {
+                           "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 5\r\n",
+                           "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, chunked\r\n",
+                           "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\nTransfer-Encoding: chunked\r\n",
+                           "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip, identity, chunked\r\n"}) {
     SCOPED_TRACE(head);
-    EXPECT_FALSE(plan_transfer(head, "GET").length_valid);
+    EXPECT_FALSE(plan_transfer(head, "GET").framing_valid);
     Exchange ex;
     ex.verb = "GET";
     ReplyReader reader(ex);
@@ -88,7 +92,12 @@ TEST(Framing, ContentLengthsThatAreNoCountOrDisagree) {
     EXPECT_EQ(reader.take(Failure::Send).failure, Failure::Receive);
   }
   // Transfer-Encoding sets the length: Content-Length is not read.
-  EXPECT_TRUE(plan_transfer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: x\r\n", "GET").length_valid);
+  EXPECT_TRUE(plan_transfer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: x\r\n", "GET").framing_valid);
+  // Chunked once and not last frames nothing: the body runs to the connection's end, its codings
+  // unreadable, as with any coding no one can take off.
+  const TransferPlan once = plan_transfer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n", "GET");
+  EXPECT_TRUE(once.framing_valid);
+  EXPECT_FALSE(once.readable);
 }
 
 TEST(Framing, Bodies) {
@@ -206,6 +215,37 @@ TEST(ReplyReader, InterimResponsesAreSkippedAndLimitsKept) {
 
   ReplyReader silent(ex);
   EXPECT_EQ(silent.take(Failure::Send).failure, Failure::Send);
+}
+
+// Whatever the library let through as a status line, a head that does not begin with one is no
+// response: given line by line (libcurl) or as a block (WinHTTP), after an interim head or not.
+TEST(ReplyReader, AFirstLineThatIsNoStatusLineIsNoResponse) {
+  for (const std::string first : {"FOO 200 OK", "HTTP/1.1 20 OK", "HTTP/2 200", "http/1.1 200 OK", "garbage"}) {
+    for (const std::string interim : {"", "HTTP/1.1 103 Early Hints\r\n\r\n"}) {
+      const std::string head = interim + first + "\r\nContent-Length: 2\r\n\r\n";
+      SCOPED_TRACE(head);
+      Exchange ex;
+      ex.verb = "GET";
+      ReplyReader block(ex);
+      EXPECT_FALSE(block.head_block(head));
+      EXPECT_FALSE(block.has_head());
+      EXPECT_FALSE(block.body("ok"));
+      const Reply reply = block.take(Failure::Send);
+      EXPECT_EQ(reply.failure, Failure::Receive);
+      EXPECT_EQ(reply.head, "");
+
+      ReplyReader lines(ex);
+      bool kept = true;
+      for (std::size_t from = 0; kept && from < head.size();) {
+        const std::size_t end = head.find('\n', from) + 1;
+        kept = lines.head_line(std::string_view(head).substr(from, end - from));
+        from = end;
+      }
+      EXPECT_FALSE(kept);
+      EXPECT_FALSE(lines.head_line("\r\n"));  // nothing after a refusal starts a head
+      EXPECT_EQ(lines.take(Failure::Send).failure, Failure::Receive);
+    }
+  }
 }
 
 TEST(ReplyReader, ABodyToTheConnectionsEndIsWholeOnlyWhenItEndedCleanly) {

@@ -17,11 +17,37 @@ TEST(HeaderLines, TheCallersLinesAreWholeHeaders) {
 }
 
 TEST(HeaderLines, StatusAndFields) {
-  EXPECT_EQ(status_code("HTTP/1.1 302 Found\r\n"), 302);
-  EXPECT_EQ(status_code("HTTP/1.0 204\r\n"), 204);
-  EXPECT_FALSE(status_code("HTTP/1.1 20x OK\r\n"));
-  EXPECT_FALSE(status_code("HTTP/1.1 2000\r\n"));
-  EXPECT_FALSE(status_code("HTP/1.1 200 OK\r\n"));
+  struct Case {
+    const char* head;
+    std::optional<int> code;
+  } cases[] = {
+      {"HTTP/1.1 302 Found\r\nLocation: /x\r\n", 302},
+      {"HTTP/1.0 204\r\n", 204},
+      {"HTTP/1.1 200 \r\n", 200},
+      {"HTTP/1.1 404 Not Found Here\n", 404},
+      {"HTTP/1.9 200 OK", 200},
+      {"HTTP/1.1 999 Odd", 999},
+      {"HTTP/1.1 20x OK\r\n", std::nullopt},
+      {"HTTP/1.1 20 OK\r\n", std::nullopt},
+      {"HTTP/1.1 2000\r\n", std::nullopt},
+      {"HTTP/1.1 200OK\r\n", std::nullopt},
+      {"HTTP/1.1 200\tOK\r\n", std::nullopt},
+      {"HTTP/1.1  200 OK\r\n", std::nullopt},
+      {" HTTP/1.1 200 OK\r\n", std::nullopt},
+      {"HTTP/1.10 200 OK\r\n", std::nullopt},
+      {"HTTP/1. 200 OK\r\n", std::nullopt},
+      {"HTTP/2 200 OK\r\n", std::nullopt},
+      {"HTTP/2.0 200 OK\r\n", std::nullopt},
+      {"http/1.1 200 OK\r\n", std::nullopt},
+      {"HTP/1.1 200 OK\r\n", std::nullopt},
+      {"FOO 200 OK\r\n", std::nullopt},
+      {"HTTP/1.1 200\rOK\r\n", std::nullopt},
+      // Only the first line counts.
+      {"garbage\r\nHTTP/1.1 200 OK\r\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(status_code(c.head), c.code) << c.head;
+
   const std::string head = "HTTP/1.1 200 OK\r\nA:  1 \r\nno colon\r\nlocation:\t/x\t\r\nLocation: /y\r\n";
   const auto fields = header_fields(head);
   ASSERT_EQ(fields.size(), 3u);

@@ -44,10 +44,11 @@ class QtDriver {
     window->move(before);
     return moved;
   }
-  void answer_box(int answer) {
-    QTimer::singleShot(0, [answer] {
+  void answer_box(int answer, std::function<void()> while_open = {}) {
+    QTimer::singleShot(0, [answer, while_open] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
+      if (while_open) while_open();
       if (answer == ui::mb::NO_ANSWER) {
         box->close();
         return;
@@ -73,6 +74,10 @@ class QtDriver {
   // The offscreen platform activates every window it shows; the desktop test sees the real one.
   bool shows_inactive() { return QGuiApplication::platformName() != QStringLiteral("offscreen"); }
   bool visible(const std::string& w) { return widget(w)->isVisible(); }
+  void activate(const std::string& w) { widget(w)->activateWindow(); }
+  // The offscreen platform keeps no stacking: the active window stands for the front one (the
+  // desktop test sees the real stacking).
+  bool in_front(const std::string& w, const std::string&) { return active(w); }
   bool tip_visible() { return backend_.tip_window() && backend_.tip_window()->isVisible(); }
 
  private:

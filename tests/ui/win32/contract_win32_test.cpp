@@ -2,6 +2,7 @@
 // sends, native state read back through user32.
 #include <deque>
 #include <optional>
+#include <utility>
 
 #include "ui/contract.h"
 #include "ui/win32/backend.h"  // <windows.h> after the layer's headers
@@ -26,15 +27,20 @@ void CALLBACK run_step(HWND, UINT, UINT_PTR id, DWORD) {
   step();
 }
 
-// The answer for the next message box, given from the box's own loop.
+// The answer for the next message box, given from the box's own loop once the box is on screen
+// and what is to run then has run.
 std::optional<int> box_answer;
+std::function<void()> box_open;
 
 BOOL CALLBACK answer_if_box(HWND h, LPARAM) {
   wchar_t cls[16] = {};
   GetClassNameW(h, cls, 16);
+  // Answered once it is the active window, as a user answers a box on screen.
   if (std::wstring(cls) != L"#32770" || !IsWindowVisible(h)) return TRUE;
+  if (GetForegroundWindow() != h) return FALSE;
   const int answer = *box_answer;
   box_answer.reset();
+  if (auto step = std::exchange(box_open, nullptr)) step();
   if (answer == ui::mb::NO_ANSWER)
     PostMessageW(h, WM_CLOSE, 0, 0);
   else
@@ -95,8 +101,9 @@ class Win32Driver {
     const POINT s = screen(w, x, y);
     return SendMessageW(hwnd(w), WM_NCHITTEST, 0, MAKELPARAM(s.x, s.y)) == HTCAPTION;
   }
-  void answer_box(int answer) {
+  void answer_box(int answer, std::function<void()> while_open = {}) {
     box_answer = answer;
+    box_open = std::move(while_open);
     SetTimer(nullptr, 0, 20, look_for_box);
   }
   void type(const std::string& w, const std::string& text) { SetWindowTextW(edit(w), wide(text).c_str()); }
@@ -109,6 +116,13 @@ class Win32Driver {
   bool topmost(const std::string& w) { return GetWindowLongW(hwnd(w), GWL_EXSTYLE) & WS_EX_TOPMOST; }
   bool active(const std::string& w) { return GetActiveWindow() == hwnd(w); }
   bool visible(const std::string& w) { return IsWindowVisible(hwnd(w)); }
+  void activate(const std::string& w) { SetForegroundWindow(hwnd(w)); }
+  // Above the other window in the system's stacking.
+  bool in_front(const std::string& w, const std::string& other) {
+    for (HWND h = GetWindow(hwnd(other), GW_HWNDPREV); h; h = GetWindow(h, GW_HWNDPREV))
+      if (h == hwnd(w)) return true;
+    return false;
+  }
   // This program's tip (the suite's programs run side by side on one display).
   bool tip_visible() {
     bool shown = false;

@@ -1,6 +1,7 @@
 // The Windows backend's edit boxes: what they take from the user, and where Tab goes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,82 @@ TEST_F(EditBoxes, APasteStopsAtTheBoxsCapacity) {
     EXPECT_EQ(GetWindowTextLengthW(edits[i]), ui::kEditBoxCapacity);
     // 250 emoji of 4 bytes each reach the layer.
     EXPECT_EQ(ui.read_text("Form", i == 0 ? "memo" : "line").size(), 1000u);
+  }
+}
+
+// Puts `text` on the clipboard, as another program's copy would.
+bool copy(const std::wstring& text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  bool done = false;
+  if (memory) {
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    done = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    if (!done) GlobalFree(memory);
+  }
+  CloseClipboard();
+  return done;
+}
+
+// A character outside the BMP is two units: where only one fits, it stays out whole, however it
+// comes in, and the caret stays after what was kept.
+TEST_F(EditBoxes, TheCutKeepsWholeCharacters) {
+  const std::wstring emoji = L"\U0001F600";
+  const std::string emoji_utf8 = "\xF0\x9F\x98\x80";
+  enum How { Replace, Paste, Keys };
+  struct Case {
+    const char* what;
+    int before, after;  // units of text before and after the caret
+    How how;
+    int put, kept;  // emoji put in, emoji kept
+  } cases[] = {
+      {"a paste with one unit of room", 499, 0, Replace, 3, 0},
+      {"a paste with two units of room", 498, 0, Replace, 3, 1},
+      {"a paste with three units of room", 497, 0, Replace, 3, 1},
+      {"a paste in the middle", 300, 199, Replace, 3, 0},
+      {"a paste in the middle with room for one", 300, 198, Replace, 3, 1},
+      {"Ctrl+V with one unit of room", 499, 0, Paste, 3, 0},
+      {"Ctrl+V in the middle with room for one", 300, 198, Paste, 3, 1},
+      {"a pair typed with one unit of room", 499, 0, Keys, 1, 0},
+      {"a pair typed with two units of room", 498, 0, Keys, 1, 1},
+      {"a pair typed into a full box", 300, 200, Keys, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::wstring put, expected = std::wstring(c.before, L'a');
+    std::string reported_expected = std::string(c.before, 'a');
+    for (int k = 0; k < c.put; ++k) put += emoji;
+    for (int k = 0; k < c.kept; ++k) expected += emoji, reported_expected += emoji_utf8;
+    expected += std::wstring(c.after, L'b');
+    reported_expected += std::string(c.after, 'b');
+    for (std::size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i == 0 ? "memo" : "line");
+      const HWND box = edits[i];
+      SetWindowTextW(box, (std::wstring(c.before, L'a') + std::wstring(c.after, L'b')).c_str());
+      SendMessageW(box, EM_SETSEL, c.before, c.before);
+      if (c.how == Replace) {
+        SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(put.c_str()));
+      } else if (c.how == Paste) {
+        ASSERT_TRUE(copy(put));
+        SendMessageW(box, WM_PASTE, 0, 0);
+      } else {
+        for (wchar_t unit : put) SendMessageW(box, WM_CHAR, unit, 0);  // as TranslateMessage sends a pair
+      }
+      std::wstring shown(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+      shown.resize(static_cast<std::size_t>(GetWindowTextW(box, shown.data(), static_cast<int>(shown.size()))));
+      EXPECT_EQ(shown.size(), expected.size());
+      EXPECT_TRUE(shown == expected);
+      DWORD start = 0, end = 0;
+      SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      EXPECT_EQ(start, static_cast<DWORD>(c.before + 2 * c.kept));
+      EXPECT_EQ(end, start);
+      const std::string reported = ui.read_text("Form", i == 0 ? "memo" : "line");
+      EXPECT_EQ(reported.find('?'), std::string::npos) << "half a character reported";
+      EXPECT_TRUE(reported == reported_expected);
+    }
   }
 }
 

@@ -110,7 +110,9 @@ TEST_P(ContractRow, Holds) {
 
   // The call runs on a thread of its own, so a hang ends the row instead of the whole program.
   std::packaged_task<void()> call([outcome] {
+    const auto start = std::chrono::steady_clock::now();
     outcome->result = feedback::http_request(outcome->request, [outcome] { ++outcome->pumps; });
+    outcome->took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   });
   std::future<void> done = call.get_future();
   std::thread caller(std::move(call));

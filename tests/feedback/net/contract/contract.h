@@ -9,6 +9,7 @@
 // differs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +43,7 @@ struct Outcome {
   std::string result;
   std::vector<std::string> here, other;  // the raw requests each server took in
   std::size_t pumps = 0;                 // how often the call let pending messages through
+  std::chrono::milliseconds took{0};     // how long the call ran
 };
 
 enum class Body {

@@ -20,6 +20,14 @@ constexpr bool kWinHttpDecodesChunks = test_platform::kWindows;
 const std::string kHundred(100, 'x');
 const std::string kThousand(1000, 'z');
 
+auto timeout(int seconds) {
+  return [seconds](HttpRequest& r, const Hosts&) { r.timeout_seconds = seconds; };
+}
+
+// A quarter of the caller's timeout of 20 s, room enough for a loaded machine: the reply was refused
+// when its head came, not waited out.
+void answered_at_once(const Outcome& o) { EXPECT_LT(o.took.count(), 5000) << "ms"; }
+
 auto limit_body(std::size_t bytes) {
   return [bytes](HttpRequest& r, const Hosts&) { r.max_body_bytes = bytes; };
 }
@@ -67,6 +75,24 @@ const Row kRows[] = {
     {.name = "IdentityThenChunked",
      .here = always(chunked("Transfer-Encoding: identity, chunked\r\n", "5\r\nhello\r\n0\r\n\r\n")),
      .body = "hello"},
+    // Chunked applied twice is framing no server may send: the reply is none to read, at once,
+    // on a connection the server keeps open. The head is refused before a body byte is read, so
+    // WinHTTP's own taking off of chunked framing never comes into it.
+    {.name = "ChunkedTwiceInOneLine",
+     .here = always(chunked("Transfer-Encoding: chunked, chunked\r\n", "5\r\nhello\r\n0\r\n\r\n")),
+     .ask = timeout(20),
+     .status = receive(),
+     .check = answered_at_once},
+    {.name = "ChunkedTwiceInTwoLines",
+     .here = always(chunked("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", "5\r\nhello\r\n0\r\n\r\n")),
+     .ask = timeout(20),
+     .status = receive(),
+     .check = answered_at_once},
+    {.name = "ChunkedTwiceAroundACoding",
+     .here = always(chunked("Transfer-Encoding: chunked, gzip, chunked\r\n", "5\r\nhello\r\n0\r\n\r\n")),
+     .ask = timeout(20),
+     .status = receive(),
+     .check = answered_at_once},
     {.name = "ChunkedOverridesContentLength",
      .here = always(chunked("Content-Length: 3\r\nTransfer-Encoding: chunked\r\n", "5\r\nhello\r\n0\r\n\r\n")),
      .body = "hello"},

@@ -1,23 +1,26 @@
 #pragma once
-// TLS servers whose certificates come from a test root the client trusts. The Windows build has no
-// TLS library to make them, so scripts/test-windows.sh runs tests/support/tls_host_server.py beside
-// the suite and names its ports in QINGWU_TLS_PORTS ("<self-signed port> <plain port>"); the plain
-// port names the other ports, hands out the test root and counts what reached them. Whether the
-// client trusts the root is another matter: WinHTTP under Wine takes its roots from the host's
-// bundle only, and a root added to Wine's own stores is not taken (measured: 12157).
+// TLS servers whose certificates come from a test root. The Windows build has no TLS library to
+// make them, so scripts/test-windows.sh runs tests/support/tls_host_server.py beside the suite and
+// names its ports in QINGWU_TLS_PORTS ("<self-signed port> <plain port>"); the plain port names the
+// other ports, hands out the test root and counts what reached them. The client does not trust the
+// root under Wine (kRootNotTaken), so the rows that need it skip here and run on Linux.
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "feedback/net/http_request.h"
+#include "feedback/net/winhttp_engine.h"
 #include "support/test_socket.h"
 
 namespace test_tls {
 
-// Why a request to the trusted server fails here.
+// Why a request to the trusted server fails here (measured under Wine 8).
 inline constexpr const char* kRootNotTaken =
-    "WinHTTP under Wine takes its roots from the host's bundle only; a test root needs the Windows transport to "
-    "take a root of the test's";
+    "WinHTTP has no option naming roots to trust, so no engine seam can hand it the test root; and WinHTTP under "
+    "Wine refuses the root's certificates in the handshake (12157) even with the root added to the Root, AuthRoot "
+    "and CA stores of the current user and of the local machine: Wine's TLS trusts the host's CA bundle, which "
+    "belongs to the machine and no test may change";
 
 namespace detail {
 // What the plain port answers to `path`, as bytes; empty when it cannot be had.
@@ -37,6 +40,8 @@ struct TrustedServers {
                                 // "ok", any other path is redirected to plain HTTP
   std::string root = {};  // the test root's certificate (DER)
   int plain_port = 0;
+  // The platform's client: WinHTTP takes no roots of a caller's, so this is the program's own.
+  std::unique_ptr<feedback::net::HttpEngine> client() const { return std::make_unique<feedback::net::WinHttpEngine>(); }
   // Requests that reached the wrong-name server, and requests that followed the redirect to HTTP.
   int wrong_name_requests() const { return count(0); }
   int from_https_requests() const { return count(1); }
