@@ -342,16 +342,18 @@ int Ui::message_box(const std::string& text, unsigned flags, const std::string& 
   const std::uint64_t owner_generation = owner ? owner->generation : 0;
   box_owners_.push_back(owner_name);
   update_enabled();
+  struct Open {  // until the box goes, however the backend's call ends
+    Ui& ui;
+    ~Open() {
+      ui.box_owners_.pop_back();
+      ui.update_enabled();
+    }
+  };
   int answer = mb::NO_ANSWER;
-  try {
+  {
+    Open open{*this};
     answer = backend_.message_box(text, flags, title.empty() ? std::string("信息：") : title, owner);
-  } catch (...) {
-    box_owners_.pop_back();
-    update_enabled();
-    throw;
   }
-  box_owners_.pop_back();
-  update_enabled();
   if (WindowState* back = window(owner_name); back && back->generation == owner_generation) activate(*back);
   return answer == mb::NO_ANSWER ? mb::closed_answer(flags) : answer;
 }

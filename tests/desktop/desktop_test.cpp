@@ -257,6 +257,20 @@ TEST_P(Desktop, OwnedWindowsStayWithTheBarAndOutOfTheTaskbar) {
   expect_owned(lineup, "LineupPage 1");
   EXPECT_EQ(x().geometry(lineup).x, facts::kLineupPageX);
   screen("lineup_page");
+
+  // A notice of the bar's gives the bar the activation back as it goes (under Wine by mapping the
+  // bar anew): the bar's windows stay on screen and its own.
+  press_bar(bar, "按钮EX11");
+  const XWindow box = notice();
+  ASSERT_NE(box, 0u);
+  confirm(box);
+  ASSERT_TRUE(gone(box));
+  EXPECT_NE(await(of("InstructionsWindow")), 0u);
+  EXPECT_EQ(shown(of("LineupCatalogue1")), again);
+  expect_owned(again, "catalogue page 1 after the notice");
+  EXPECT_EQ(shown(of("LineupPage1")), lineup);
+  expect_owned(lineup, "LineupPage 1 after the notice");
+  EXPECT_EQ(shown(of("MainBar")), bar);
 }
 
 TEST_P(Desktop, TheCatalogueNeverComesOverAnOpenNotice) {

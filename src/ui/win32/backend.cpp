@@ -224,6 +224,7 @@ int Win32Backend::message_box(const std::string& text, unsigned flags, const std
   const HWND before = owner && owner->native ? native(*owner)->hwnd() : nullptr;
   const int id = MessageBoxW(before, wide(text).c_str(), wide(title).c_str(),
                              (flags & 0xFF) | (before ? MB_APPLMODAL : MB_TASKMODAL) | MB_TOPMOST | MB_SETFOREGROUND);
+  active_gone();  // the box, active while it was open
   // IDOK .. IDNO are 1 .. 7; the layer counts its results from 0 in the same order. A box without
   // a Cancel button that was closed says IDCANCEL: that is no answer, which the layer gives.
   if (id == IDCANCEL && mb::closed_answer(flags) != mb::RESULT_CANCEL) return mb::NO_ANSWER;

@@ -284,6 +284,7 @@ void Win32Window::sync_shown(const WindowState& w) {
     const HWND active = w.shown_behind.empty() ? nullptr : backend_.hwnd(w.shown_behind);
     if (w.shown_behind.empty()) {
       ShowWindow(hwnd_, SW_SHOW);
+      backend_.take_active_gone();  // a window manager focuses a window as it maps
     } else if (active && active != hwnd_) {
       // Another window keeps the activation: this one comes up just behind it, not over it. Behind
       // a window that is not top-most a top-most one would lose its state: it then keeps its place.
@@ -301,16 +302,16 @@ void Win32Window::sync_shown(const WindowState& w) {
 
 void Win32Window::come_forward() {
   if (!hwnd_) return;
-  // Held active by the system, unless the active window has just gone: then the window manager
-  // is still to choose the window that gets the focus.
+  // Held active by the system, it is at the front already; unless the active window has just gone,
+  // when the window manager is still to choose the window that gets the focus.
   const bool gone = backend_.take_active_gone();
-  const bool held = GetForegroundWindow() == hwnd_ && !gone;
+  if (GetForegroundWindow() == hwnd_ && !gone) return;
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetForegroundWindow(hwnd_);
   // Under Wine the window manager alone moves the X focus, and it gives it to a window as the
   // window maps: asking for the activation changes only Wine's own idea of it, and the window
-  // manager's choice soon takes it back. A window not already held active is mapped anew.
-  if (!held && under_wine()) {
+  // manager's choice soon takes it back. The window is mapped anew.
+  if (under_wine()) {
     ShowWindow(hwnd_, SW_HIDE);
     ShowWindow(hwnd_, SW_SHOW);
   }
