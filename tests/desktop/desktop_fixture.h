@@ -422,7 +422,9 @@ class DesktopBase : public ::testing::Test, protected User {
   XWindow start_up(const std::function<void(XWindow)>& check = {}) {
     XWindow box = 0;
     for (int i = 0; i < facts::kStartUpNotices; ++i) {
-      box = notice();
+      // The first comes once the program has started, which on a machine busy with other suites
+      // (a load of 30 to 50) has taken longer than any later window takes to come.
+      box = i == 0 ? await(of("NoticeBox"), 0, 60s) : notice();
       EXPECT_NE(box, 0u) << "notice " << i + 1 << "; " << session_->state();
       if (!box) return 0;
       if (check) {
