@@ -11,4 +11,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 "$root/scripts/setup.sh" --flavour=asan
 cd "$root/build-asan"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# The desktop cases run here under one window manager: what they add under the sanitizers is the
+# program's own code on a real X server, which the window manager does not change, and each setup
+# takes minutes alone on the machine. The plain suite runs every setup.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600 \
+  -E 'Programs/Desktop\..*/linux_(no_wm|xfwm4)'

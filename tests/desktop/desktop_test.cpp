@@ -459,64 +459,64 @@ TEST_P(Desktop, TheButtonOfAnOpenWindowMakesItTheActiveWindowInFront) {
       {"InstructionsWindow", "按钮EX11", true, false},
       {"InstructionsWindow", "按钮EX11", true, true},
   };
+  // One program for every row: each leaves the bar as it found it, or the rows after it stop.
+  ASSERT_TRUE(start());
+  const XWindow bar = start_up();
+  ASSERT_NE(bar, 0u);
+  close_appeal();
+  auto who = [&](XWindow f) {
+    if (f == bar) return std::string("the bar");
+    const Rect r = x().geometry(f);
+    return std::to_string(f) + " " + title(f) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.window) + (c.covered ? ", covered" : ", in the open"));
-    // Each case on a program of its own: a failed one may have closed the bar.
-    [&] {
-      ASSERT_TRUE(start());
-      const XWindow bar = start_up();
-      ASSERT_NE(bar, 0u);
-      close_appeal();
-      auto who = [&](XWindow f) {
-        if (f == bar) return std::string("the bar");
-        const Rect r = x().geometry(f);
-        return std::to_string(f) + " " + title(f) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
-      };
-      auto press = [&] {
-        press_bar(bar, c.button);
-        if (!c.notice_first) return;
-        const XWindow box = notice();
-        ASSERT_NE(box, 0u) << "the notice";
-        confirm(box);
-        EXPECT_TRUE(gone(box));
-      };
-      press();
-      const XWindow w = await(of(c.window));
-      ASSERT_NE(w, 0u);
-      XWindow cover = 0;
-      if (c.covered) {
-        Rect over = outer(w);
-        over = {over.x - 20, over.y - 20, over.width + 40, over.height + 40};
-        cover = x().open_window(over, "cover");
-        ASSERT_TRUE(wait_for([&] { return shown({"cover"}) == cover; }, 5s)) << "the covering window";
-        // A window manager keeps a top-most window above an ordinary one: only the others are
-        // covered.
-        if (!with_wm() || !topmost(w)) {
-          EXPECT_TRUE(wait_for([&] { return above(cover, w); }, 3s)) << "the covering window over it";
-        }
+    ASSERT_EQ(shown(of("MainBar")), bar) << "the bar; " << session_->state();
+    auto press = [&] {
+      press_bar(bar, c.button);
+      if (!c.notice_first) return;
+      const XWindow box = notice();
+      ASSERT_NE(box, 0u) << "the notice";
+      confirm(box);
+      EXPECT_TRUE(gone(box));
+    };
+    press();
+    const XWindow w = await(of(c.window));
+    ASSERT_NE(w, 0u);
+    XWindow cover = 0;
+    if (c.covered) {
+      Rect over = outer(w);
+      over = {over.x - 20, over.y - 20, over.width + 40, over.height + 40};
+      cover = x().open_window(over, "cover");
+      ASSERT_TRUE(wait_for([&] { return shown({"cover"}) == cover; }, 5s)) << "the covering window";
+      // A window manager keeps a top-most window above an ordinary one: only the others are
+      // covered.
+      if (!with_wm() || !topmost(w)) {
+        EXPECT_TRUE(wait_for([&] { return above(cover, w); }, 3s)) << "the covering window over it";
       }
-      // The user works in the bar (its title), then presses the button again.
-      click(bar, "MainBar", "标签EX2");
-      EXPECT_TRUE(wait_for([&] { return focus() == bar; }, 3s)) << "the bar active; active: " << who(focus());
-      press();
-      EXPECT_TRUE(wait_for([&] { return focus() == w; }, 3s)) << "active: " << who(focus());
-      // It stays so once the window manager has dealt with the click on the bar.
-      pause(500ms);
-      screen(c.covered ? "covered" : "open");
-      EXPECT_EQ(focus(), w) << "still active; active: " << who(focus());
-      EXPECT_EQ(shown(of(c.window)), w) << "the same window, not a second one";
-      if (with_wm() && topmost(w)) { EXPECT_TRUE(above(w, bar)) << "above the bar"; }
-      if (cover) { EXPECT_TRUE(above(w, cover)) << "above the covering window"; }
-      // The system's close reaches it, not the bar.
-      if (with_wm()) {
-        key("F4", "Alt_L");
-      } else {
-        close_request(w);
-      }
-      EXPECT_TRUE(gone(w));
-      pause(300ms);
-      EXPECT_EQ(shown(of("MainBar")), bar) << "the bar stays; " << session_->state();
-    }();
+    }
+    // The user works in the bar (its title), then presses the button again.
+    click(bar, "MainBar", "标签EX2");
+    EXPECT_TRUE(wait_for([&] { return focus() == bar; }, 3s)) << "the bar active; active: " << who(focus());
+    press();
+    EXPECT_TRUE(wait_for([&] { return focus() == w; }, 3s)) << "active: " << who(focus());
+    // It stays so once the window manager has dealt with the click on the bar.
+    pause(500ms);
+    screen(c.covered ? "covered" : "open");
+    EXPECT_EQ(focus(), w) << "still active; active: " << who(focus());
+    EXPECT_EQ(shown(of(c.window)), w) << "the same window, not a second one";
+    if (with_wm() && topmost(w)) { EXPECT_TRUE(above(w, bar)) << "above the bar"; }
+    if (cover) { EXPECT_TRUE(above(w, cover)) << "above the covering window"; }
+    // The system's close reaches it, not the bar.
+    if (with_wm()) {
+      key("F4", "Alt_L");
+    } else {
+      close_request(w);
+    }
+    EXPECT_TRUE(gone(w));
+    if (cover) x().close_window(cover);
+    pause(300ms);
+    EXPECT_EQ(shown(of("MainBar")), bar) << "the bar stays; " << session_->state();
   }
 }
 
