@@ -191,8 +191,9 @@ bool Ui::set_foreground_window(Handle h) {
   auto [w, c] = by_handle(h);
   if (!w || c) return false;
   if (record_native_calls_) native_calls_.push_back({"SetForegroundWindow", w->tmpl->name});
+  // Asked of a window not shown yet, it is the foreground one as it shows.
   foreground_ = h;
-  if (w->visible) backend_.window_activated(*w);
+  activate(*w);
   return true;
 }
 
